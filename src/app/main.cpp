@@ -1,9 +1,105 @@
+// catgame: reads the command line, sets up the data folder and the log, starts the SDL
+// platform (a window, or the dummy drivers when headless) and runs the first scene.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "GameLog.h"
+#include "engine/assets/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/CommandLine.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "startup/host/StartupTypes.h"
+
+namespace {
+
+std::string FirstScene(const engine::LaunchOptions& options) {
+    if (!options.scene.empty())
+        return options.scene;
+    return engine::AssetPaths::Exists("Assets/ZIVAvav/Scene/Launch.scene") ? "Launch" : "EngineDemo";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    engine::Engine e;
-    for (int i = 0; i < 3; ++i) e.RunFrame();
-    engine::Log::Info("catgame");
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    engine::CommandLineResult parsed = engine::ParseCommandLine(args);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "catgame: %s\n\n%s", parsed.error.c_str(), engine::CommandLineUsage().c_str());
+        return 2;
+    }
+    const engine::LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(engine::CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
+
+    const bool headless =
+        engine::ShouldRunHeadless(options.headless, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    std::string dataDir = options.dataDir.empty()
+                              ? engine::DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                              : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) {
+        std::fprintf(stderr, "catgame: the data folder %s couldn't be created: %s\n", dataDir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 1;
+    }
+    engine::Application::SetPersistentDataPath(dataDir);
+
+    engine::Log::SetMinLevel(options.logLevel.value_or(engine::LogLevel::Info));
+    GameLog fileLog;
+    fileLog.Open(dataDir);
+    engine::Log::Infof("catgame {} starting {}; data in {}", engine::Application::Version(),
+                       headless ? "headless" : "in a window", dataDir);
+
+    // The platform outlives the engine: objects that are destroyed with the engine's scenes
+    // still free their textures and sounds through SDL.
+    engine::SdlPlatform platform;
+    engine::PlatformConfig config;
+    config.headless = headless;
+    if (!platform.Init(config))
+        return 1;
+
+    std::unique_ptr<engine::IClock> clock;
+    if (options.fixedStep)
+        clock = std::make_unique<engine::ManualClock>();
+    else
+        clock = std::make_unique<engine::SteadyClock>();
+    auto game = std::make_unique<engine::Engine>(std::move(clock));
+    platform.Attach(*game);
+
+    // The first scene is built before the first frame, so a missing scene stops the game
+    // with an error instead of running an empty screen.
+    // Scene files may name only registered types: the boot layer's framework and procedures.
+    startup::RegisterStartupTypes();
+    std::string scene = FirstScene(options);
+    auto load = game->Scenes().LoadSceneAsync(scene);
+    game->Scenes().ProcessPending();
+    if (!load->IsDone() || load->Failed()) {
+        engine::Log::Errorf("The first scene '{}' couldn't be loaded: {}", scene, load->Error());
+        return 1;
+    }
+    engine::Log::Infof("Scene '{}' loaded", scene);
+
+    engine::MainLoopOptions loop;
+    loop.frames = options.frames;
+    loop.seconds = options.seconds;
+    loop.fixedStep = options.fixedStep;
+    loop.screenshot = options.screenshot;
+    int rc = platform.Run(*game, loop);
+    game.reset();
+    engine::Log::Infof("catgame ended with code {}", rc);
+    return rc;
 }

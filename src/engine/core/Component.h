@@ -112,3 +112,6 @@ private:
 };
 
 } // namespace engine
+
+// Component::GetComponent<T> is defined with GameObject; bring it in for every user of components.
+#include "engine/core/GameObject.h"

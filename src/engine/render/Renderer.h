@@ -2,6 +2,7 @@
 // Base of everything drawn in world space (sprites, particles, 3D-style text). The render
 // pipeline asks each visible renderer to append its triangles for one camera; renderers are
 // drawn back to front by sorting layer, then sorting order, then distance from the camera.
+#include <cmath>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,8 +15,22 @@ namespace engine {
 struct RenderView {
     Matrix4x4 worldToScreen; // world position → screen pixels (origin lower left), z = depth
     RectInt viewport;        // in screen pixels
+    RectInt clip;            // the viewport when it is not the whole screen, else empty (no clip)
     int cullingMask = ~0;    // layers this camera draws
     Vector3 cameraPosition;
+    bool perspective = false;
+
+    // Projects through worldToScreen: x and y are divided by w (a perspective camera's w is the
+    // view depth), z is the view depth. A point at or behind a perspective camera has z <= 0.
+    Vector3 WorldToScreen(Vector3 p) const {
+        const Matrix4x4& m = worldToScreen;
+        float x = m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3);
+        float y = m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3);
+        float z = m.At(2, 0) * p.x + m.At(2, 1) * p.y + m.At(2, 2) * p.z + m.At(2, 3);
+        float w = m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3);
+        if (std::fabs(w) < 1e-6f) w = 1e-6f;
+        return {x / w, y / w, z};
+    }
 };
 
 class Renderer : public Behaviour {

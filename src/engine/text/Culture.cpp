@@ -7,7 +7,7 @@
 namespace engine::text {
 namespace {
 
-constexpr Culture kInvariant{"",  ".", ",", 3, "-", "+", "%", "NaN", "Infinity", "-Infinity", 2};
+constexpr Culture kInvariant{"", ".", ",", 3, "-", "+", "%", "NaN", "Infinity", "-Infinity", 2};
 constexpr Culture kEnGB{"en-GB", ".", ",", 3, "-", "+", "%", "NaN", "\u221E", "-\u221E", 2};
 
 std::atomic<const Culture*> g_Current{&kInvariant};
@@ -19,6 +19,7 @@ struct CaseRange {
     char32_t delta;
     char32_t stride;
 };
+// clang-format off
 constexpr CaseRange kCaseRanges[] = {
     {0x0061, 0x007A, 0x20, 1},   // a-z
     {0x00E0, 0x00F6, 0x20, 1},   // Latin-1 letters before the division sign
@@ -36,26 +37,38 @@ constexpr CaseRange kCaseRanges[] = {
     {0x0450, 0x045F, 0x50, 1},
     {0xFF41, 0xFF5A, 0x20, 1},   // full-width Latin
 };
+// clang-format on
 
 char32_t UpperOf(char32_t cp) {
-    if (cp == 0x00FF) return 0x0178;
-    if (cp == 0x0131) return 'I';
-    if (cp == 0x017F) return 'S';
-    if (cp == 0x03C2) return 0x03A3;
-    if (cp == 0x03AC) return 0x0386;
-    if (cp == 0x03CC) return 0x038C;
+    if (cp == 0x00FF)
+        return 0x0178;
+    if (cp == 0x0131)
+        return 'I';
+    if (cp == 0x017F)
+        return 'S';
+    if (cp == 0x03C2)
+        return 0x03A3;
+    if (cp == 0x03AC)
+        return 0x0386;
+    if (cp == 0x03CC)
+        return 0x038C;
     for (const CaseRange& r : kCaseRanges)
-        if (cp >= r.lowerFirst && cp <= r.lowerLast && (cp - r.lowerFirst) % r.stride == 0) return cp - r.delta;
+        if (cp >= r.lowerFirst && cp <= r.lowerLast && (cp - r.lowerFirst) % r.stride == 0)
+            return cp - r.delta;
     return cp;
 }
 
 char32_t LowerOf(char32_t cp) {
-    if (cp == 0x0178) return 0x00FF;
-    if (cp == 0x0386) return 0x03AC;
-    if (cp == 0x038C) return 0x03CC;
+    if (cp == 0x0178)
+        return 0x00FF;
+    if (cp == 0x0386)
+        return 0x03AC;
+    if (cp == 0x038C)
+        return 0x03CC;
     for (const CaseRange& r : kCaseRanges) {
         const char32_t first = r.lowerFirst - r.delta, last = r.lowerLast - r.delta;
-        if (cp >= first && cp <= last && (cp - first) % r.stride == 0) return cp + r.delta;
+        if (cp >= first && cp <= last && (cp - first) % r.stride == 0)
+            return cp + r.delta;
     }
     return cp;
 }
@@ -84,27 +97,42 @@ template <class Map> std::string MapCase(std::string_view text, Map map) {
 
 } // namespace
 
-const Culture& Culture::Invariant() { return kInvariant; }
-const Culture& Culture::EnGB() { return kEnGB; }
+const Culture& Culture::Invariant() {
+    return kInvariant;
+}
+const Culture& Culture::EnGB() {
+    return kEnGB;
+}
 
 const Culture* Culture::Find(std::string_view name) {
-    if (name == kEnGB.Name) return &kEnGB;
-    if (name == kInvariant.Name) return &kInvariant;
+    if (name == kEnGB.Name)
+        return &kEnGB;
+    if (name == kInvariant.Name)
+        return &kInvariant;
     return nullptr;
 }
 
-const Culture& Culture::Current() { return *g_Current.load(std::memory_order_acquire); }
+const Culture& Culture::Current() {
+    return *g_Current.load(std::memory_order_acquire);
+}
 
-void Culture::SetCurrent(const Culture& culture) { g_Current.store(&culture, std::memory_order_release); }
+void Culture::SetCurrent(const Culture& culture) {
+    g_Current.store(&culture, std::memory_order_release);
+}
 
 bool Culture::SetCurrent(std::string_view name) {
     const Culture* c = Find(name);
-    if (!c) return false;
+    if (!c)
+        return false;
     SetCurrent(*c);
     return true;
 }
 
-std::string Culture::ToUpper(std::string_view text) const { return MapCase(text, UpperOf); }
-std::string Culture::ToLower(std::string_view text) const { return MapCase(text, LowerOf); }
+std::string Culture::ToUpper(std::string_view text) const {
+    return MapCase(text, UpperOf);
+}
+std::string Culture::ToLower(std::string_view text) const {
+    return MapCase(text, LowerOf);
+}
 
 } // namespace engine::text

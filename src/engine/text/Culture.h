@@ -30,6 +30,7 @@ struct Culture {
     static const Culture* Find(std::string_view name);
 
     static const Culture& Current();
+    // The culture is kept by reference: pass Invariant(), EnGB() or another that lives for the run.
     static void SetCurrent(const Culture& culture);
     // Makes the named culture current; false (and nothing changes) when the name is unknown.
     static bool SetCurrent(std::string_view name);

@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine::text {
 
@@ -64,7 +65,8 @@ public:
     void SetNegative(bool negative) { m_Negative = negative; }
     // Multiplies by 10^n (n may be negative); exact.
     void ShiftDecimal(int n) {
-        if (!IsZero()) m_Scale += n;
+        if (!IsZero())
+            m_Scale += n;
     }
     // Keeps decimals digits after the point, halves away from zero.
     void RoundToDecimals(int decimals);
@@ -96,9 +98,32 @@ void AppendNumber(std::string& out, uint64_t value, std::string_view format, con
 void AppendNumber(std::string& out, double value, std::string_view format, const Culture& culture);
 void AppendNumber(std::string& out, float value, std::string_view format, const Culture& culture);
 
-// Convenience forms in the current culture.
+// Convenience forms in the current culture. An exact decimal formats like a double, except that
+// its general form is never scientific.
 std::string FormatNumber(const DecimalNumber& value, std::string_view format);
-std::string FormatNumber(int64_t value, std::string_view format);
-std::string FormatNumber(double value, std::string_view format);
+
+template <class T>
+requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, bool>)std::string
+    FormatNumber(T value, std::string_view format) {
+    std::string out;
+    const Culture& c = Culture::Current();
+    if constexpr (std::is_floating_point_v<T>) {
+        if constexpr (sizeof(T) <= sizeof(float))
+            AppendNumber(out, static_cast<float>(value), format, c);
+        else
+            AppendNumber(out, static_cast<double>(value), format, c);
+    } else if constexpr (sizeof(T) <= 4) {
+        // 32-bit values keep their width for "X".
+        const NumberKind kind = std::is_signed_v<T> ? NumberKind::Int32 : NumberKind::UInt32;
+        const DecimalNumber n = std::is_signed_v<T> ? DecimalNumber::FromInt64(static_cast<int64_t>(value))
+                                                    : DecimalNumber::FromUInt64(static_cast<uint64_t>(value));
+        AppendNumber(out, n, kind, static_cast<uint64_t>(static_cast<int64_t>(value)), format, c);
+    } else if constexpr (std::is_signed_v<T>) {
+        AppendNumber(out, static_cast<int64_t>(value), format, c);
+    } else {
+        AppendNumber(out, static_cast<uint64_t>(value), format, c);
+    }
+    return out;
+}
 
 } // namespace engine::text

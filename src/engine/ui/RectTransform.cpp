@@ -22,11 +22,9 @@ Rect RectTransform::GetRect() const {
 
 Vector3 RectTransform::GetLocalPosition() const {
     Rect pr = ParentRect();
-    Vector2 size = GetRect().size();
     // Reference point: where the pivot would sit with a zero anchored position.
     float ax = pr.x + pr.width * (m_AnchorMin.x + (m_AnchorMax.x - m_AnchorMin.x) * m_Pivot.x);
     float ay = pr.y + pr.height * (m_AnchorMin.y + (m_AnchorMax.y - m_AnchorMin.y) * m_Pivot.y);
-    (void)size;
     return {ax + m_AnchoredPosition.x, ay + m_AnchoredPosition.y, m_LocalPosition.z};
 }
 

@@ -1,0 +1,56 @@
+#include "data/tables/RowEnums.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace data {
+
+namespace {
+
+constexpr EnumMember kPlayerDataType[] = {
+    {"Coins", 0},       {"Diamond", 1},          {"Hp", 2},
+    {"Energy", 3},      {"LevelId", 4},          {"ShovelCount", 5},
+    {"ItemUnlocked", 6}, {"FishFood", 7},        {"PaintedEggsCount", 8},
+    {"MasterpiecePuzzlePieceCount", 9},
+};
+constexpr EnumMember kPaintedEggsEnum[] = {
+    {"None", 0}, {"Coin", 1}, {"Shovel", 2}, {"FishFood", 3}, {"MasterpiecePuzzlePiece", 4},
+};
+
+const EnumInfo kPlayerDataTypeInfo{"PlayerDataType", kPlayerDataType};
+const EnumInfo kPaintedEggsEnumInfo{"PaintedEggsEnum", kPaintedEggsEnum};
+const EnumInfo* const kKnown[] = {&kPlayerDataTypeInfo, &kPaintedEggsEnumInfo};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+const EnumMember* EnumInfo::Find(std::string_view name, bool ignoreCase) const {
+    for (const EnumMember& m : Members)
+        if (ignoreCase ? EqualsNoCase(m.Name, name) : m.Name == name) return &m;
+    return nullptr;
+}
+
+bool EnumInfo::IsDefined(int32_t value) const {
+    return std::any_of(Members.begin(), Members.end(), [&](const EnumMember& m) { return m.Value == value; });
+}
+
+std::string_view EnumInfo::NameOf(int32_t value) const {
+    for (const EnumMember& m : Members)
+        if (m.Value == value) return m.Name;
+    return {};
+}
+
+const EnumInfo& EnumTraits<PlayerDataType>::Info() { return kPlayerDataTypeInfo; }
+const EnumInfo& EnumTraits<PaintedEggsEnum>::Info() { return kPaintedEggsEnumInfo; }
+
+std::span<const EnumInfo* const> KnownEnums() { return kKnown; }
+
+std::string_view EnumMemberName(PlayerDataType value) { return kPlayerDataTypeInfo.NameOf(static_cast<int32_t>(value)); }
+std::string_view EnumMemberName(PaintedEggsEnum value) { return kPaintedEggsEnumInfo.NameOf(static_cast<int32_t>(value)); }
+
+} // namespace data

@@ -1,0 +1,29 @@
+#include "framework/FrameworkTypes.h"
+
+#include "engine/assets/Serialization.h"
+#include "framework/base/BaseComponent.h"
+#include "framework/debugger/DebuggerComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/fsm/FsmComponent.h"
+#include "framework/localization/LocalizationComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/setting/SettingComponent.h"
+#include "framework/ui/UIComponent.h"
+
+namespace framework {
+
+void RegisterFrameworkTypes() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<BaseComponent>("BaseComponent");
+    ComponentRegistry::Register<DebuggerComponent>("DebuggerComponent");
+    ComponentRegistry::Register<EventComponent>("EventComponent");
+    ComponentRegistry::Register<FsmComponent>("FsmComponent");
+    ComponentRegistry::Register<LocalizationComponent>("LocalizationComponent");
+    ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
+    ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+    ComponentRegistry::Register<SettingComponent>("SettingComponent");
+    ComponentRegistry::Register<UIComponent>("UIComponent");
+}
+
+} // namespace framework

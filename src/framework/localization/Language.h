@@ -1,0 +1,71 @@
+#pragma once
+// The languages the localization component knows. The member names are what the settings store
+// and the languages table hold, so they never change; the numbers are the member order.
+#include <cstdint>
+#include <string_view>
+
+namespace framework {
+
+enum class Language : uint8_t {
+    Unspecified = 0,
+    Afrikaans = 1,
+    Albanian = 2,
+    Arabic = 3,
+    Basque = 4,
+    Belarusian = 5,
+    Bulgarian = 6,
+    Catalan = 7,
+    ChineseSimplified = 8,
+    ChineseTraditional = 9,
+    Croatian = 10,
+    Czech = 11,
+    Danish = 12,
+    Dutch = 13,
+    English = 14,
+    Estonian = 15,
+    Faroese = 16,
+    Finnish = 17,
+    French = 18,
+    Georgian = 19,
+    German = 20,
+    Greek = 21,
+    Hebrew = 22,
+    Hungarian = 23,
+    Icelandic = 24,
+    Indonesian = 25,
+    Italian = 26,
+    Japanese = 27,
+    Korean = 28,
+    Latvian = 29,
+    Lithuanian = 30,
+    Macedonian = 31,
+    Malayalam = 32,
+    Norwegian = 33,
+    Persian = 34,
+    Polish = 35,
+    PortugueseBrazil = 36,
+    PortuguesePortugal = 37,
+    Romanian = 38,
+    Russian = 39,
+    SerboCroatian = 40,
+    SerbianCyrillic = 41,
+    SerbianLatin = 42,
+    Slovak = 43,
+    Slovenian = 44,
+    Spanish = 45,
+    Swedish = 46,
+    Thai = 47,
+    Turkish = 48,
+    Ukrainian = 49,
+    Vietnamese = 50,
+};
+
+constexpr int kLanguageCount = 51;
+
+// The member name; empty for a value that is no member.
+std::string_view EnumMemberName(Language language);
+// A member name, exactly as written (case counts), or a decimal number from 0 to 255. False and
+// out unchanged otherwise.
+bool TryParseLanguage(std::string_view text, Language& out);
+
+} // namespace framework

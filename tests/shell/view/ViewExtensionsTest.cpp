@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animation.h"
+#include "engine/assets/Serialization.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "shell/view/AnimationExtension.h"
+#include "shell/view/ParticleRendererTool.h"
+#include "shell/view/TransformExtension.h"
+#include "shell/view/TweenExtension.h"
+#include "shell/view/ViewComponents.h"
+#include "support/TestSupport.h"
+
+using namespace engine;
+using shell::AnimationExtension;
+using shell::TransformExtension;
+using testing_support::EngineTest;
+
+namespace {
+// An object with one clip "Open" that moves it from x 0 to x 100 over `length` seconds.
+Animation* Animated(float length) {
+    GameObject* g = GameObject::Create("Form");
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Open";
+    clip->length = length;
+    clip->curves.push_back({"", AnimProperty::LocalPositionX, AnimationCurve::Linear(0, 0, length, 100)});
+    auto* anim = g->AddComponent<Animation>();
+    anim->AddClip(clip);
+    return anim;
+}
+
+float X(Animation* a) { return a->GetTransform()->GetLocalPosition().x; }
+
+using ViewExtensionsTest = EngineTest;
+} // namespace
+
+TEST_F(ViewExtensionsTest, PlayForwardRunsOnRealTimeAndCallsBackOnce) {
+    Animation* anim = Animated(1.f);
+    int done = 0;
+    Time::SetTimeScale(0.5f);
+    auto tween = AnimationExtension::PlayForward(anim, "Open", [&] { ++done; });
+    ASSERT_TRUE(tween);
+    EXPECT_FLOAT_EQ(tween->Duration(), 0.999f);
+    Step(10, 0.05); // 0.5 s of real time
+    EXPECT_NEAR(X(anim), 0.5f / 0.999f * 100.f, 0.01f);
+    Step(9, 0.05); // 0.95 s
+    EXPECT_EQ(done, 0);
+    Step(1, 0.05); // 1.0 s: past 0.999
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(anim->GetState("Open")->Time(), 1.f);
+    EXPECT_FLOAT_EQ(X(anim), 100.f);
+    Step(20, 0.05);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(X(anim), 100.f);
+}
+
+TEST_F(ViewExtensionsTest, PlayBackwardLeavesTheClipAtZero) {
+    Animation* anim = Animated(1.f);
+    int done = 0;
+    AnimationExtension::PlayBackward(anim, "Open", [&] { ++done; });
+    EXPECT_NEAR(X(anim), 99.9f, 1e-3f); // time first set to length - 0.001
+    Step(10, 0.05);
+    EXPECT_NEAR(X(anim), 100.f - 0.5f / 0.999f * 100.f, 0.01f);
+    Step(10, 0.05);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(anim->GetState("Open")->Time(), 0.f);
+    EXPECT_FLOAT_EQ(X(anim), 0.f);
+    Step(20, 0.05); // the clip does not play on by itself
+    EXPECT_FLOAT_EQ(X(anim), 0.f);
+    EXPECT_FALSE(anim->IsPlaying());
+}
+
+TEST_F(ViewExtensionsTest, AClipShorterThanTheMarginCompletesAtTheNextFrame) {
+    Animation* anim = Animated(0.0005f);
+    int done = 0;
+    auto tween = AnimationExtension::PlayForward(anim, "Open", [&] { ++done; });
+    ASSERT_TRUE(tween);
+    EXPECT_FLOAT_EQ(tween->Duration(), 0.f);
+    Step();
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(X(anim), 100.f);
+}
+
+TEST_F(ViewExtensionsTest, AMissingClipIsLoggedAndCallsBackAtOnce) {
+    Animation* anim = Animated(1.f);
+    int done = 0;
+    EXPECT_EQ(AnimationExtension::PlayForward(anim, "Close", [&] { ++done; }), nullptr);
+    EXPECT_EQ(AnimationExtension::PlayBackward(nullptr, "Open", [&] { ++done; }), nullptr);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(log.Count("no clip 'Close'", LogLevel::Warning), 1);
+}
+
+TEST_F(ViewExtensionsTest, FindNodeByTagReturnsTheLastMatchNeverBelowAMatch) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* first = GameObject::Create("first", root->GetTransform());
+    GameObject* grandchild = GameObject::Create("grandchild", first->GetTransform());
+    GameObject* second = GameObject::Create("second", root->GetTransform());
+    GameObject* belowSecond = GameObject::Create("belowSecond", second->GetTransform());
+    grandchild->SetTag("Coin");
+    second->SetTag("Coin");
+    belowSecond->SetTag("Coin");
+    EXPECT_EQ(TransformExtension::FindWithTag(root->GetTransform(), "Coin"), second->GetTransform());
+    Transform* result = nullptr;
+    TransformExtension::FindNodeByTag(first->GetTransform(), "Coin", result);
+    EXPECT_EQ(result, grandchild->GetTransform());
+    root->SetTag("Coin");
+    EXPECT_EQ(TransformExtension::FindWithTag(root->GetTransform(), "Coin"), root->GetTransform());
+    EXPECT_EQ(TransformExtension::FindWithTag(root->GetTransform(), "Nothing"), nullptr);
+    second->SetActive(false); // inactive nodes are still searched
+    root->SetTag("Untagged");
+    EXPECT_EQ(TransformExtension::FindWithTag(root->GetTransform(), "Coin"), second->GetTransform());
+}
+
+TEST_F(ViewExtensionsTest, FindChildrenWithTagListsActiveMatchesFromTheRootDown) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->GetTransform());
+    GameObject* b = GameObject::Create("b", a->GetTransform());
+    GameObject* c = GameObject::Create("c", root->GetTransform());
+    GameObject* hidden = GameObject::Create("hidden", root->GetTransform());
+    for (GameObject* g : {root, b, c, hidden}) g->SetTag("Star");
+    hidden->SetActive(false);
+    auto found = TransformExtension::FindChildrenWithTag(root->GetTransform(), "Star");
+    std::vector<Transform*> expected = {root->GetTransform(), b->GetTransform(), c->GetTransform()};
+    EXPECT_EQ(found, expected);
+    root->SetActive(false);
+    EXPECT_TRUE(TransformExtension::FindChildrenWithTag(root->GetTransform(), "Star").empty());
+}
+
+TEST_F(ViewExtensionsTest, DoBlinkScalePulsesInThenOut) {
+    GameObject* g = GameObject::Create("button");
+    int done = 0;
+    auto seq = TransformExtension::DoBlinkScale(g->GetTransform(), 1.2f, 1.f, 0.1f, 0.2f, [&] { ++done; }, g);
+    ASSERT_TRUE(seq);
+    EXPECT_FLOAT_EQ(seq->Duration(), 0.3f);
+    EXPECT_EQ(seq->TargetId(), g->GetInstanceId());
+    Step(2, 0.05);
+    EXPECT_NEAR(g->GetTransform()->GetLocalScale().x, 1.2f, 1e-4f);
+    Step(4, 0.05);
+    EXPECT_NEAR(g->GetTransform()->GetLocalScale().x, 1.f, 1e-4f);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(TransformExtension::DoBlinkScale(nullptr, 1, 1, 1, 1), nullptr);
+}
+
+TEST_F(ViewExtensionsTest, TweenAlphaMovesTheGroupAndStopsWithIt) {
+    GameObject* g = GameObject::Create("panel", nullptr, GameObject::TransformKind::Rect);
+    auto* group = g->AddComponent<CanvasGroup>();
+    auto t = shell::TweenExtension::TweenAlpha(group, 0.f, 1.f);
+    t->SetEase(kit::Ease::Linear);
+    Step(5, 0.1);
+    EXPECT_NEAR(group->GetAlpha(), 0.5f, 1e-4f);
+    GameObject::Destroy(g);
+    Step(3, 0.1);
+    EXPECT_FALSE(t->IsActive());
+    EXPECT_EQ(shell::TweenExtension::TweenAlpha(nullptr, 1.f, 1.f), nullptr);
+}
+
+TEST_F(ViewExtensionsTest, ParticleRendererToolLiftsTheRendererOnly) {
+    RegisterEngineComponents();
+    shell::RegisterViewComponents();
+    auto doc = nlohmann::json::parse(R"({
+        "name": "Effect",
+        "components": [{ "type": "ParticleSystem", "main": {"playOnAwake": false} },
+                       { "type": "ParticleSystemRenderer", "sortingOrder": 5 },
+                       { "type": "ParticleRendererTool" }],
+        "children": [{ "name": "Plain", "components": [{ "type": "ParticleRendererTool" }] }]
+    })");
+    GameObject* g = PrefabLoader::Instantiate(doc, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetComponent<ParticleSystemRenderer>()->SortingOrder(), 1010);
+    GameObject* plain = g->GetTransform()->Find("Plain")->GetGameObject();
+    EXPECT_NE(plain->GetComponent<shell::ParticleRendererTool>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Renderer>(), nullptr);
+}

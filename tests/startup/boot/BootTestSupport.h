@@ -1,0 +1,93 @@
+#pragma once
+// A launch-scene framework root built in code for the boot tests, with application settings
+// installed for the test and the culture put back afterwards.
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/text/Culture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/world/Camera.h"
+#include "framework/base/BaseComponent.h"
+#include "framework/debugger/DebuggerComponent.h"
+#include "framework/event/EventComponent.h"
+#include "framework/fsm/FsmComponent.h"
+#include "framework/procedure/ProcedureComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "framework/setting/SettingComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "startup/host/AppSettings.h"
+#include "startup/host/GFBuiltin.h"
+#include "support/TestSupport.h"
+
+namespace boot_test {
+
+struct Parts {
+    bool debugger = true;
+    bool resource = true;
+    bool ui = true;
+    bool host = true;
+};
+
+class BootTest : public testing_support::EngineTest {
+protected:
+    BootTest() { UseSettings(framework::ResourceMode::Package, false); }
+    ~BootTest() override {
+        startup::AppSettings::SetInstance(nullptr);
+        engine::text::Culture::SetCurrent(engine::text::Culture::Invariant());
+    }
+
+    void UseSettings(framework::ResourceMode mode, bool debugMode) {
+        auto s = std::make_unique<startup::AppSettings>();
+        s->ResourceMode = mode;
+        s->DebugMode = debugMode;
+        startup::AppSettings::SetInstance(std::move(s));
+    }
+
+    template <class T> T* Add(const char* name) {
+        return engine::GameObject::Create(name, root->GetTransform())->AddComponent<T>();
+    }
+
+    // The framework components first, the host last, as the launch scene orders them.
+    void BuildRoot(Parts parts = {}) {
+        root = engine::GameObject::Create("GameFramework");
+        base = Add<framework::BaseComponent>("Base");
+        if (parts.debugger)
+            debugger = Add<framework::DebuggerComponent>("Debugger");
+        events = Add<framework::EventComponent>("Event");
+        fsm = Add<framework::FsmComponent>("Fsm");
+        procedure = Add<framework::ProcedureComponent>("Procedure");
+        if (parts.resource)
+            resource = Add<framework::ResourceComponent>("Resource");
+        setting = Add<framework::SettingComponent>("Setting");
+        if (parts.ui) {
+            ui = Add<framework::UIComponent>("UI");
+            engine::GameObject* cameraObject = engine::GameObject::Create("UICamera", ui->GetTransform());
+            camera = cameraObject->AddComponent<engine::Camera>();
+            engine::GameObject* canvasObject = engine::GameObject::Create(
+                "Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect);
+            canvas = canvasObject->AddComponent<engine::Canvas>();
+            canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+            canvas->SetWorldCamera(camera);
+            scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+        }
+        if (parts.host)
+            host = Add<startup::GFBuiltin>("Builtin");
+    }
+
+    engine::GameObject* root = nullptr;
+    framework::BaseComponent* base = nullptr;
+    framework::DebuggerComponent* debugger = nullptr;
+    framework::EventComponent* events = nullptr;
+    framework::FsmComponent* fsm = nullptr;
+    framework::ProcedureComponent* procedure = nullptr;
+    framework::ResourceComponent* resource = nullptr;
+    framework::SettingComponent* setting = nullptr;
+    framework::UIComponent* ui = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::CanvasScaler* scaler = nullptr;
+    startup::GFBuiltin* host = nullptr;
+};
+
+} // namespace boot_test
