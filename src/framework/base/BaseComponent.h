@@ -7,14 +7,24 @@
 // destroyed (framework shutdown) the time scale goes back to 1.
 //
 // From the scene: "editorResourceMode" (bool; resources are read straight from the asset
-// folders, without any resource update) and "gameSpeed" (float, 1 by default).
+// folders, without any resource update), "gameSpeed" (float, 1 by default), and the type names
+// of the text and JSON helpers ("textHelperTypeName", "jsonHelperTypeName"), created at wake
+// through the HelperFactory and owned here; an empty name keeps the built-in behaviour.
 #include "framework/core/FrameworkComponent.h"
 #include "framework/core/GameEntry.h"
+#include "framework/helpers/IJsonHelper.h"
+#include "framework/helpers/ITextHelper.h"
+
+#include <memory>
+#include <string>
 
 namespace framework {
 
 class BaseComponent final : public FrameworkComponent {
 public:
+    BaseComponent() = default;
+    BaseComponent(const BaseComponent&) = delete;
+
     bool EditorResourceMode() const { return m_EditorResourceMode; }
     void SetEditorResourceMode(bool on) { m_EditorResourceMode = on; }
 
@@ -39,6 +49,10 @@ protected:
 
 private:
     bool m_EditorResourceMode = false;
+    std::string m_TextHelperTypeName = "CustomTextHelper";
+    std::string m_JsonHelperTypeName = "CustomJsonHelper";
+    std::unique_ptr<ITextHelper> m_TextHelper;
+    std::unique_ptr<IJsonHelper> m_JsonHelper;
     float m_GameSpeed = 1.f;
     float m_GameSpeedBeforePause = 1.f;
 };

@@ -1,5 +1,7 @@
 #include "framework/localization/LocalizationComponent.h"
 
+#include "framework/helpers/HelperFactory.h"
+
 #include "engine/core/Log.h"
 #include "framework/core/GameEntry.h"
 #include "framework/event/EventComponent.h"
@@ -24,6 +26,7 @@ void LocalizationComponent::Deserialize(const nlohmann::json& data, engine::Pref
 }
 
 void LocalizationComponent::OnAwake() {
+    if (!m_OwnedHelper && HelperFactory::Get()) SetHelper(HelperFactory::LocalizationHelper(m_HelperTypeName));
     SetReadCallbacks([this](const ReadSuccess& s) { OnReadSuccess(s); },
                      [this](const ReadFailure& f) { OnReadFailure(f); });
 }

@@ -8,9 +8,31 @@
 #include "startup/procedures/LoadHotfixDllProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
 
+#include "framework/helpers/HelperFactory.h"
+#include "startup/helpers/HelperRegistry.h"
+
 namespace startup {
 
+namespace {
+// The framework asks for helpers by the type names in its scene settings; only the boot
+// layer's registry can make them.
+class RegistryHelperFactory final : public framework::IHelperFactory {
+public:
+    std::unique_ptr<framework::ITextHelper> CreateTextHelper(std::string_view name) override {
+        return HelperRegistry::CreateTextHelper(name);
+    }
+    std::unique_ptr<framework::IJsonHelper> CreateJsonHelper(std::string_view name) override {
+        return HelperRegistry::CreateJsonHelper(name);
+    }
+    std::unique_ptr<framework::ILocalizationHelper> CreateLocalizationHelper(std::string_view name) override {
+        return HelperRegistry::CreateLocalizationHelper(name);
+    }
+};
+} // namespace
+
 void RegisterStartupTypes() {
+    static RegistryHelperFactory factory;
+    framework::HelperFactory::Set(&factory);
     framework::RegisterFrameworkTypes();
     engine::ComponentRegistry::Register<GFBuiltin>("GFBuiltin");
     engine::ComponentRegistry::Register<BuiltinViewComponent>("BuiltinViewComponent");

@@ -1,3 +1,5 @@
+#include "framework/helpers/IJsonHelper.h"
+#include "framework/helpers/ITextHelper.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -145,6 +147,10 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_NE(dynamic_cast<startup::LoadHotfixDllProcedure*>(GFBuiltin::Procedure()->CurrentProcedure()),
               nullptr);
     EXPECT_EQ(engine::text::Culture::Current().Name, "en-GB");
+    // The helpers the scene names by type are plugged in from the boot layer's registry.
+    EXPECT_NE(framework::TextUtility::GetTextHelper(), nullptr);
+    EXPECT_NE(framework::JsonUtility::GetJsonHelper(), nullptr);
+    EXPECT_NE(GFBuiltin::Localization()->GetLocalizationHelper(), nullptr);
 
     Frames(10); // nothing retries
     EXPECT_EQ(log.Count(kMissingEntry, engine::LogLevel::Fatal), 1);
