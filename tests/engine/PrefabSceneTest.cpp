@@ -80,6 +80,8 @@ TEST_F(PrefabSceneTest, SceneLoadsAtEndOfFrameAndSingleModeReplaces) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GameObject::Find("Root"), nullptr);
     EXPECT_EQ(E().Scenes().GetSceneByName("First"), nullptr);
+    EXPECT_EQ(E().Scenes().GetSceneByName("Untitled"), nullptr) << "no placeholder scene is left behind";
+    EXPECT_EQ(&E().Scenes().ActiveScene(), second);
 
     log.ExpectError("couldn't be loaded");
     auto op = E().Scenes().LoadSceneAsync("DoesNotExist", LoadSceneMode::Additive);

@@ -72,7 +72,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return op;
 }
 
-void SceneManager::UnloadNow(Scene* scene) {
+void SceneManager::UnloadNow(Scene* scene, bool keepAnActiveScene) {
     if (!scene || scene == m_Persistent) return;
     // Roots are destroyed through the engine so that their hooks run in order.
     std::vector<Ref<GameObject>> roots;
@@ -86,7 +86,7 @@ void SceneManager::UnloadNow(Scene* scene) {
     if (!m_Active) {
         for (auto& s : m_Scenes)
             if (s.get() != m_Persistent) m_Active = s.get();
-        if (!m_Active) CreateScene("Untitled");
+        if (!m_Active && keepAnActiveScene) CreateScene("Untitled");
     }
 }
 
@@ -116,7 +116,8 @@ Scene* SceneManager::LoadSceneFromJson(const std::string& name, const nlohmann::
         std::vector<Scene*> others;
         for (auto& s : m_Scenes)
             if (s.get() != m_Persistent) others.push_back(s.get());
-        for (Scene* s : others) UnloadNow(s);
+        // The new scene becomes active, so no placeholder is needed meanwhile.
+        for (Scene* s : others) UnloadNow(s, false);
     }
     auto scene = std::make_unique<Scene>(name, "");
     Scene* raw = scene.get();

@@ -88,7 +88,7 @@ private:
         LoadSceneMode mode = LoadSceneMode::Single;
         std::shared_ptr<AsyncOperation> op;
     };
-    void UnloadNow(Scene* scene);
+    void UnloadNow(Scene* scene, bool keepAnActiveScene = true);
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     Scene* m_Active = nullptr;
     Scene* m_Persistent = nullptr;
