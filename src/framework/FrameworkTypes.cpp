@@ -2,6 +2,8 @@
 
 #include "engine/assets/Serialization.h"
 #include "framework/base/BaseComponent.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
@@ -16,6 +18,8 @@ namespace framework {
 void RegisterFrameworkTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<BaseComponent>("BaseComponent");
+    ComponentRegistry::Register<ConfigComponent>("ConfigComponent");
+    ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
     ComponentRegistry::Register<DebuggerComponent>("DebuggerComponent");
     ComponentRegistry::Register<EventComponent>("EventComponent");
     ComponentRegistry::Register<FsmComponent>("FsmComponent");

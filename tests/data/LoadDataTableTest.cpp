@@ -184,3 +184,48 @@ TEST_F(LoadDataTableTest, ConfigFilesFollowTheVariantRuleWithoutClassLookup) {
 }
 
 } // namespace
+
+// What the preload relies on: every requested table is answered by exactly one event, refused
+// names included, so a loader counting its tables always reaches zero.
+#include "engine/core/GameObject.h"
+#include "framework/datatable/DataTableComponent.h"
+#include "framework/datatable/DataTableEvents.h"
+#include "framework/event/EventComponent.h"
+
+namespace {
+
+class LoadThroughComponentTest : public testing_support::EngineTest {};
+
+TEST_F(LoadThroughComponentTest, EveryRequestIsAnsweredOnceAtALaterUpdate) {
+    log.ExpectError("Data table name is invalid.");
+    log.ExpectError("Can not get data row type with class name 'Nope'.");
+    engine::GameObject* root = engine::GameObject::Create("Framework");
+    auto* events = root->AddComponent<framework::EventComponent>();
+    auto* tables = root->AddComponent<framework::DataTableComponent>();
+    MemoryAssets assets;
+    assets.Put("Assets/ZIVAvav/DataTable/UIGroupTable.txt", "#\n\t1\t\tUIForm\t100\n");
+    tables->SetAssetSource(assets.Source());
+    const int preload = 0, other = 0;
+    int pending = 0, failures = 0;
+    framework::EventHandler onSuccess{[&](const void*, const framework::GameEventArgs& e) {
+        if (static_cast<const framework::LoadDataTableSuccessEventArgs&>(e).UserData == &preload) --pending;
+    }};
+    framework::EventHandler onFailure{[&](const void*, const framework::GameEventArgs& e) {
+        if (static_cast<const framework::LoadDataTableFailureEventArgs&>(e).UserData != &preload) return;
+        --pending;
+        ++failures;
+    }};
+    events->Subscribe(framework::LoadDataTableSuccessEventArgs::EventId(), onSuccess);
+    events->Subscribe(framework::LoadDataTableFailureEventArgs::EventId(), onFailure);
+    for (const char* name : {"UIGroupTable", "UI_Group_Table", "Nope", "UITable"}) {
+        DataTableExtension::LoadDataTable(*tables, name, "", false, &preload);
+        ++pending;
+    }
+    DataTableExtension::LoadDataTable(*tables, "UIGroupTable_Other", "", false, &other);
+    EXPECT_EQ(pending, 4) << "nothing is heard inside the calls";
+    Step();
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(failures, 3) << "two refused names and a missing file";
+}
+
+} // namespace

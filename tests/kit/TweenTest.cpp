@@ -50,9 +50,9 @@ TEST(EaseTest, ShapesAtTheMiddle) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},    {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.25f, 0.0625f},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(kit::EaseName(c.ease)));
@@ -116,14 +116,14 @@ TEST_F(TweenTest, LoopKinds) {
         float expected;
         bool complete;
     } cases[] = {
-        {LoopType::Restart, 2, 1.25f, 0.25f, false},     {LoopType::Yoyo, 2, 1.25f, 0.75f, false},
-        {LoopType::Incremental, 3, 2.5f, 2.5f, false},  {LoopType::Yoyo, 2, 2.5f, 0.f, true},
-        {LoopType::Restart, 2, 2.5f, 1.f, true},        {LoopType::Restart, -1, 7.25f, 0.25f, false},
+        {LoopType::Restart, 2, 1.25f, 0.25f, false},   {LoopType::Yoyo, 2, 1.25f, 0.75f, false},
+        {LoopType::Incremental, 3, 2.5f, 2.5f, false}, {LoopType::Yoyo, 2, 2.5f, 0.f, true},
+        {LoopType::Restart, 2, 2.5f, 1.f, true},       {LoopType::Restart, -1, 7.25f, 0.25f, false},
         {LoopType::Incremental, 2, 5.f, 2.f, true},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at "
-                                        << c.at);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at " << c.at);
         Probe p;
         auto t = p.To(1.f, 1.f);
         t->SetLoops(c.loops, c.type);
@@ -204,7 +204,8 @@ TEST_F(TweenTest, SequenceWithADestroyedNestedTargetStopsQuietly) {
     GameObject* b = GameObject::Create("b");
     bool completed = false;
     auto s = Tweens::NewSequence();
-    s->Append(kit::TweenMoveX(a->GetTransform(), 1.f, 1.f)).Append(kit::TweenMoveX(b->GetTransform(), 1.f, 1.f));
+    s->Append(kit::TweenMoveX(a->GetTransform(), 1.f, 1.f))
+        .Append(kit::TweenMoveX(b->GetTransform(), 1.f, 1.f));
     s->OnComplete([&] { completed = true; });
     Step(2, 0.25);
     GameObject::Destroy(b);
@@ -320,8 +321,8 @@ TEST_F(TweenTest, SequenceAppendJoinInsertIntervalAndCallbacksKeepTheirTimes) {
     EXPECT_NEAR(c, 0.5f, 1e-4f);
     Step(2, 0.25);
     EXPECT_FLOAT_EQ(c, 1.f);
-    std::vector<std::string> expected = {"A starts", "B starts", "A ends",    "B ends",
-                                         "callback", "C starts", "C ends",    "done"};
+    std::vector<std::string> expected = {"A starts", "B starts", "A ends", "B ends",
+                                         "callback", "C starts", "C ends", "done"};
     EXPECT_EQ(trace, expected);
 }
 
@@ -409,7 +410,8 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndKillsOnlyItsTween) {
 TEST_F(TweenTest, CatmullRomPathPassesThroughItsPointsAtAnEvenSpeed) {
     GameObject* g = GameObject::Create("jumper");
     Vector3 m{1, 1, 0}, t{2, 0, 0};
-    auto path = kit::TweenPath(g->GetTransform(), {Vector3{0, 0, 0}, m, t}, 1.f, kit::PathType::CatmullRom, 10);
+    auto path =
+        kit::TweenPath(g->GetTransform(), {Vector3{0, 0, 0}, m, t}, 1.f, kit::PathType::CatmullRom, 10);
     path->SetEase(Ease::Linear);
     Step(2, 0.25);
     // The path is symmetric, so half its length is the middle point.
@@ -444,7 +446,8 @@ TEST_F(TweenTest, JumpHopsAndLands) {
 TEST_F(TweenTest, RotationBeyond360KeepsTheEndAnglesAndFastTakesTheShortWay) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
-    kit::TweenRotate(a->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::FastBeyond360)->SetEase(Ease::Linear);
+    kit::TweenRotate(a->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::FastBeyond360)
+        ->SetEase(Ease::Linear);
     kit::TweenRotate(b->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::Fast)->SetEase(Ease::Linear);
     Step(2, 0.25);
     EXPECT_NEAR(a->GetTransform()->GetEulerAngles().z, 135.f, 1e-2f);
@@ -454,12 +457,16 @@ TEST_F(TweenTest, RotationBeyond360KeepsTheEndAnglesAndFastTakesTheShortWay) {
     EXPECT_NEAR(b->GetTransform()->GetEulerAngles().z, 270.f, 1e-2f);
 }
 
-TEST_F(TweenTest, CustomCurveEase) {
-    Probe p;
-    auto t = p.To(10.f, 1.f);
-    t->SetEase(AnimationCurve::Linear(0, 0, 1, 2)); // doubles the progress
-    Step(1, 0.25);
-    EXPECT_NEAR(p.value, 5.f, 1e-3f);
+TEST_F(TweenTest, CustomCurveEaseSpansTheTweenWithItsTimeAxis) {
+    // Both curves double the progress; the second is drawn over twice the time.
+    for (const AnimationCurve& curve : {AnimationCurve::Linear(0, 0, 1, 2), AnimationCurve::Linear(0, 0, 2, 2)}) {
+        Probe p;
+        auto t = p.To(10.f, 1.f);
+        t->SetEase(curve);
+        Step(1, 0.25);
+        EXPECT_NEAR(p.value, 999.f, 1e-3f);
+        t->Kill();
+    }
 }
 
 TEST(TweenManagerTest, EachEngineHasItsOwnManagerAndItsTweensDieWithIt) {
@@ -475,4 +482,15 @@ TEST(TweenManagerTest, EachEngineHasItsOwnManagerAndItsTweensDieWithIt) {
     EXPECT_FALSE(t->IsActive());
     Engine e2(std::make_unique<ManualClock>());
     EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST(TweenManagerTest, WithoutAnEngineExplicitUpdatesDriveTheStandaloneManager) {
+    ASSERT_EQ(Engine::Current(), nullptr);
+    float v = 0;
+    auto t = Tweens::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f);
+    t->SetEase(Ease::Linear);
+    kit::TweenManager::Current().Update(kit::UpdateType::Normal, 0.25f, 0.25f);
+    EXPECT_NEAR(v, 0.25f, 1e-5f);
+    Tweens::KillAll();
+    EXPECT_FALSE(t->IsActive());
 }

@@ -78,8 +78,8 @@ struct MinMaxGradient {
 };
 
 struct Particle {
-    Vector3 position;  // in the simulation space
-    Vector3 velocity;  // units per second, before the speed modifier
+    Vector3 position; // in the simulation space
+    Vector3 velocity; // units per second, before the speed modifier
     float age = 0;
     float lifetime = 1;
     float startSize = 1;
@@ -196,7 +196,7 @@ public:
     // Valid until the next frame, Emit, Clear or Stop.
     const std::vector<Particle>& Particles() const { return m_Particles; }
     // Seconds into the current cycle.
-    float Time() const { return m_Time; }
+    float CycleTime() const { return m_Time; }
     void SetRandomSeed(uint32_t seed) { m_Rng.seed(seed); }
 
     // The particle's life fraction, size, colour and tile index as the renderer draws them.

@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/core/Log.h"
 

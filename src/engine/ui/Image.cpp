@@ -150,7 +150,8 @@ void Image::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
         else if (it->is_null())
             m_Sprite = nullptr;
     }
-    if (auto it = d.find("type"); it != d.end() && it->is_string()) {
+    // "type" names the component itself in a prefab entry, so the draw type has its own key.
+    if (auto it = d.find("imageType"); it != d.end() && it->is_string()) {
         const std::string& t = it->get_ref<const std::string&>();
         m_Type = t == "Sliced" ? Type::Sliced : t == "Filled" ? Type::Filled : Type::Simple;
     }

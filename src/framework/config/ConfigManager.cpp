@@ -1,6 +1,7 @@
 #include "framework/config/ConfigManager.h"
 
 #include "engine/text/NumberParse.h"
+#include "framework/core/FrameworkError.h"
 #include "framework/datatable/BinaryReader.h"
 #include "framework/datatable/TextLines.h"
 #include "framework/helpers/ITextHelper.h"
@@ -63,7 +64,7 @@ const ConfigEntry* ConfigManager::GetConfigEntry(std::string_view name) const {
 
 const ConfigEntry& ConfigManager::Require(std::string_view name) const {
     const ConfigEntry* e = GetConfigEntry(name);
-    if (!e) throw ConfigError(TextUtility::Format("Config '{0}' is not found.", name));
+    if (!e) throw FrameworkError(TextUtility::Format("Config '{0}' is not found.", name));
     return *e;
 }
 

@@ -14,8 +14,8 @@
 // cell count, a cut-off pair or a name already present fails the file; a failed file adds
 // nothing. ReadData reports through the callbacks as the data-table store does.
 //
-// Reading a name the store does not hold through the Get functions is an error (ConfigError);
-// GetConfigEntry is the checked look-up. Main thread only.
+// Reading a name the store does not hold through the Get functions is an error (the framework's
+// FrameworkError); GetConfigEntry is the checked look-up. Main thread only.
 #include "engine/core/Log.h"
 #include "framework/datatable/AssetSource.h"
 #include "framework/datatable/DataTable.h"
@@ -23,18 +23,12 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace framework {
-
-class ConfigError : public std::runtime_error {
-public:
-    explicit ConfigError(const std::string& what) : std::runtime_error(what) {}
-};
 
 struct ConfigEntry {
     std::string Value;
@@ -69,7 +63,7 @@ public:
     bool HasConfig(std::string_view name) const { return m_Entries.find(name) != m_Entries.end(); }
     // nullptr when absent; valid until the entry is removed.
     const ConfigEntry* GetConfigEntry(std::string_view name) const;
-    // Each throws ConfigError "Config '{name}' is not found." when the name is absent.
+    // Each throws FrameworkError "Config '{name}' is not found." when the name is absent.
     bool GetBool(std::string_view name) const { return Require(name).BoolValue; }
     int32_t GetInt(std::string_view name) const { return Require(name).IntValue; }
     float GetFloat(std::string_view name) const { return Require(name).FloatValue; }

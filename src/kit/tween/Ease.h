@@ -1,7 +1,8 @@
 #pragma once
 // Ease curves: map a tween's progress t in [0, 1] to the fraction of the way from its start to
 // its end value. Every ease gives 0 at t = 0 and 1 at t = 1; the Back and Elastic kinds leave
-// [0, 1] in between (overshoot). A custom ease is an AnimationCurve evaluated at t.
+// [0, 1] in between (overshoot). A custom ease is an AnimationCurve whose time axis, from 0 to
+// its last key, is laid over the tween's progress; its value is the fraction.
 #include <string_view>
 
 namespace engine {

@@ -148,22 +148,44 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 // ---------------------------------------------------------------------------------------
 namespace detail {
-inline float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-inline engine::Vector2 LerpValue(engine::Vector2 a, engine::Vector2 b, float t) { return a + (b - a) * t; }
-inline engine::Vector3 LerpValue(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * t; }
-inline engine::Vector4 LerpValue(engine::Vector4 a, engine::Vector4 b, float t) { return a + (b - a) * t; }
-inline engine::Color LerpValue(engine::Color a, engine::Color b, float t) { return a + (b - a) * t; }
+inline float LerpValue(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline engine::Vector2 LerpValue(engine::Vector2 a, engine::Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+inline engine::Vector3 LerpValue(engine::Vector3 a, engine::Vector3 b, float t) {
+    return a + (b - a) * t;
+}
+inline engine::Vector4 LerpValue(engine::Vector4 a, engine::Vector4 b, float t) {
+    return a + (b - a) * t;
+}
+inline engine::Color LerpValue(engine::Color a, engine::Color b, float t) {
+    return a + (b - a) * t;
+}
 int LerpValue(int a, int b, float t);
 
-inline float Distance(float a, float b) { return std::fabs(b - a); }
-inline float Distance(int a, int b) { return std::fabs(static_cast<float>(b - a)); }
-inline float Distance(engine::Vector2 a, engine::Vector2 b) { return (b - a).Magnitude(); }
-inline float Distance(engine::Vector3 a, engine::Vector3 b) { return (b - a).Magnitude(); }
-inline float Distance(engine::Vector4 a, engine::Vector4 b) { return (b - a).Magnitude(); }
+inline float Distance(float a, float b) {
+    return std::fabs(b - a);
+}
+inline float Distance(int a, int b) {
+    return std::fabs(static_cast<float>(b - a));
+}
+inline float Distance(engine::Vector2 a, engine::Vector2 b) {
+    return (b - a).Magnitude();
+}
+inline float Distance(engine::Vector3 a, engine::Vector3 b) {
+    return (b - a).Magnitude();
+}
+inline float Distance(engine::Vector4 a, engine::Vector4 b) {
+    return (b - a).Magnitude();
+}
 float Distance(engine::Color a, engine::Color b);
 
 float Snap(float v);
-inline int Snap(int v) { return v; }
+inline int Snap(int v) {
+    return v;
+}
 engine::Vector2 Snap(engine::Vector2 v);
 engine::Vector3 Snap(engine::Vector3 v);
 engine::Vector4 Snap(engine::Vector4 v);
@@ -215,7 +237,8 @@ public:
 
 protected:
     void Startup() override {
-        if (!m_HasStart) m_Start = m_Get();
+        if (!m_HasStart)
+            m_Start = m_Get();
         if (IsSpeedBased()) {
             float speed = m_Duration;
             if (speed > 0.f) {
@@ -228,9 +251,11 @@ protected:
     }
     void Apply(float eased, int loop, bool) override {
         T s = m_Start, e = m_End;
-        if (m_LoopType == LoopType::Incremental && loop > 0) detail::Shift(s, e, loop);
+        if (m_LoopType == LoopType::Incremental && loop > 0)
+            detail::Shift(s, e, loop);
         T v = detail::LerpValue(s, e, eased);
-        if (m_Snapping) v = detail::Snap(v);
+        if (m_Snapping)
+            v = detail::Snap(v);
         m_Set(v);
     }
 
@@ -252,8 +277,8 @@ class PathTweener : public Tween {
 public:
     using Getter = std::function<engine::Vector3()>;
     using Setter = std::function<void(engine::Vector3)>;
-    PathTweener(Getter getter, Setter setter, std::vector<engine::Vector3> waypoints, float duration, PathType type,
-                int resolution);
+    PathTweener(Getter getter, Setter setter, std::vector<engine::Vector3> waypoints, float duration,
+                PathType type, int resolution);
     PathTweener& SetSpeedBased(bool speedBased) {
         m_SpeedBased = speedBased;
         return *this;

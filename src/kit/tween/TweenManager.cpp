@@ -15,7 +15,9 @@ engine::Ref<TweenDriver> g_Driver;
 constexpr int kDriverOrder = 1 << 20;
 } // namespace
 
-TweenManager::~TweenManager() { KillAll(false); }
+TweenManager::~TweenManager() {
+    KillAll(false);
+}
 
 TweenManager& TweenManager::Current() {
     engine::Engine* e = engine::Engine::Current();
@@ -33,19 +35,24 @@ TweenManager& TweenManager::Current() {
 }
 
 void TweenManager::Add(TweenPtr tween) {
-    if (tween) m_Tweens.push_back(std::move(tween));
+    if (tween)
+        m_Tweens.push_back(std::move(tween));
 }
 
 void TweenManager::Update(UpdateType type, float dt, float unscaledDt) {
-    int64_t frame = engine::Time::FrameCount();
+    // Without an engine there are no frames to wait for.
+    const bool framed = engine::Engine::Current() != nullptr;
+    const int64_t frame = engine::Time::FrameCount();
     ++m_Depth;
     // Tweens made by callbacks land at the end and wait for the next frame, so a size taken
     // now is enough; entries are read by index because the vector may grow meanwhile.
     size_t n = m_Tweens.size();
     for (size_t i = 0; i < n; ++i) {
         TweenPtr t = m_Tweens[i];
-        if (!t->m_Active || t->m_Nested || t->m_UpdateType != type) continue;
-        if (type != UpdateType::Manual && t->m_CreatedFrame == frame) continue;
+        if (!t->m_Active || t->m_Nested || t->m_UpdateType != type)
+            continue;
+        if (framed && type != UpdateType::Manual && t->m_CreatedFrame == frame)
+            continue;
         try {
             t->Advance(t->m_IgnoreTimeScale ? unscaledDt : dt);
         } catch (const std::exception& ex) {
@@ -54,7 +61,8 @@ void TweenManager::Update(UpdateType type, float dt, float unscaledDt) {
         }
     }
     --m_Depth;
-    if (m_Depth == 0) Compact();
+    if (m_Depth == 0)
+        Compact();
 }
 
 void TweenManager::Compact() {
@@ -62,7 +70,8 @@ void TweenManager::Compact() {
 }
 
 int TweenManager::KillTarget(engine::ObjectId target, bool complete) {
-    if (target == engine::kNullObjectId) return 0;
+    if (target == engine::kNullObjectId)
+        return 0;
     int n = 0;
     for (size_t i = 0; i < m_Tweens.size(); ++i) {
         TweenPtr t = m_Tweens[i];
@@ -71,12 +80,14 @@ int TweenManager::KillTarget(engine::ObjectId target, bool complete) {
             ++n;
         }
     }
-    if (m_Depth == 0) Compact();
+    if (m_Depth == 0)
+        Compact();
     return n;
 }
 
 int TweenManager::CompleteTarget(engine::ObjectId target, bool withCallbacks) {
-    if (target == engine::kNullObjectId) return 0;
+    if (target == engine::kNullObjectId)
+        return 0;
     int n = 0;
     for (size_t i = 0; i < m_Tweens.size(); ++i) {
         TweenPtr t = m_Tweens[i];
@@ -85,33 +96,41 @@ int TweenManager::CompleteTarget(engine::ObjectId target, bool withCallbacks) {
             ++n;
         }
     }
-    if (m_Depth == 0) Compact();
+    if (m_Depth == 0)
+        Compact();
     return n;
 }
 
 void TweenManager::KillAll(bool complete) {
     std::vector<TweenPtr> all = m_Tweens;
     for (auto& t : all)
-        if (t->m_Active && !t->m_Nested) t->Kill(complete);
-    if (m_Depth == 0) Compact();
+        if (t->m_Active && !t->m_Nested)
+            t->Kill(complete);
+    if (m_Depth == 0)
+        Compact();
 }
 
 bool TweenManager::IsTweening(engine::ObjectId target) const {
-    if (target == engine::kNullObjectId) return false;
+    if (target == engine::kNullObjectId)
+        return false;
     for (auto& t : m_Tweens)
-        if (t->m_Active && !t->m_Nested && t->m_Target == target && !t->m_Complete) return true;
+        if (t->m_Active && !t->m_Nested && t->m_Target == target && !t->m_Complete)
+            return true;
     return false;
 }
 
 int TweenManager::ActiveCount() const {
     int n = 0;
     for (auto& t : m_Tweens)
-        if (t->m_Active && !t->m_Nested) ++n;
+        if (t->m_Active && !t->m_Nested)
+            ++n;
     return n;
 }
 
 // ---------------------------------------------------------------------------------------
-TweenDriver::TweenDriver() { SetExecutionOrder(kDriverOrder); }
+TweenDriver::TweenDriver() {
+    SetExecutionOrder(kDriverOrder);
+}
 
 void TweenDriver::Update() {
     float dt = engine::Time::DeltaTime();
@@ -133,6 +152,8 @@ void TweenDriver::LateUpdate() {
     m_Manager.Update(UpdateType::Late, engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
 }
 
-void TweenDriver::OnDestroy() { m_Manager.KillAll(false); }
+void TweenDriver::OnDestroy() {
+    m_Manager.KillAll(false);
+}
 
 } // namespace kit

@@ -4,7 +4,9 @@
 
 namespace kit {
 
-void Tweens::Register(const TweenPtr& t) { TweenManager::Current().Add(t); }
+void Tweens::Register(const TweenPtr& t) {
+    TweenManager::Current().Add(t);
+}
 
 std::shared_ptr<Tweener<float>> Tweens::Virtual(float from, float to, float duration,
                                                 std::function<void(float)> onValue) {
@@ -12,7 +14,8 @@ std::shared_ptr<Tweener<float>> Tweens::Virtual(float from, float to, float dura
     auto t = To<float>([value] { return *value; },
                        [value, cb = std::move(onValue)](float v) {
                            *value = v;
-                           if (cb) cb(v);
+                           if (cb)
+                               cb(v);
                        },
                        to, duration);
     t->SetStartValue(from);
@@ -27,10 +30,10 @@ SequencePtr Tweens::NewSequence() {
 }
 
 std::shared_ptr<PathTweener> Tweens::Path(PathTweener::Getter getter, PathTweener::Setter setter,
-                                          std::vector<engine::Vector3> waypoints, float duration, PathType type,
-                                          int resolution) {
-    auto t = std::make_shared<PathTweener>(std::move(getter), std::move(setter), std::move(waypoints), duration,
-                                           type, resolution);
+                                          std::vector<engine::Vector3> waypoints, float duration,
+                                          PathType type, int resolution) {
+    auto t = std::make_shared<PathTweener>(std::move(getter), std::move(setter), std::move(waypoints),
+                                           duration, type, resolution);
     Register(t);
     return t;
 }
@@ -48,11 +51,17 @@ int Tweens::Kill(const engine::Object* target, bool complete) {
 int Tweens::Complete(const engine::Object* target, bool withCallbacks) {
     return target ? TweenManager::Current().CompleteTarget(target->GetInstanceId(), withCallbacks) : 0;
 }
-void Tweens::KillAll(bool complete) { TweenManager::Current().KillAll(complete); }
+void Tweens::KillAll(bool complete) {
+    TweenManager::Current().KillAll(complete);
+}
 bool Tweens::IsTweening(const engine::Object* target) {
     return target && TweenManager::Current().IsTweening(target->GetInstanceId());
 }
-void Tweens::ManualUpdate(float dt, float udt) { TweenManager::Current().Update(UpdateType::Manual, dt, udt); }
-int Tweens::ActiveCount() { return TweenManager::Current().ActiveCount(); }
+void Tweens::ManualUpdate(float dt, float udt) {
+    TweenManager::Current().Update(UpdateType::Manual, dt, udt);
+}
+int Tweens::ActiveCount() {
+    return TweenManager::Current().ActiveCount();
+}
 
 } // namespace kit

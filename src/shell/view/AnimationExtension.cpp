@@ -18,7 +18,8 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
     if (!state) {
         engine::Log::Warningf("AnimationExtension: no clip '{}' on '{}'", clip,
                               animation ? animation->GetName() : std::string("null"));
-        if (onComplete) onComplete();
+        if (onComplete)
+            onComplete();
         return nullptr;
     }
     float length = state->Length();
@@ -30,13 +31,13 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
     float to = forward ? length : 0.f;
     auto value = std::make_shared<float>(from);
     // The state is looked up at each update: the handle outlives a removed or replaced clip.
-    auto tween = kit::Tweens::To<float>(
-        [value] { return *value; },
-        [value, animation, clip](float v) {
-            *value = v;
-            if (engine::AnimationState* s = animation->GetState(clip)) s->SetTime(v);
-        },
-        to, duration);
+    auto tween = kit::Tweens::To<float>([value] { return *value; },
+                                        [value, animation, clip](float v) {
+                                            *value = v;
+                                            if (engine::AnimationState* s = animation->GetState(clip))
+                                                s->SetTime(v);
+                                        },
+                                        to, duration);
     tween->SetStartValue(from);
     tween->SetEase(kit::Ease::Linear).SetUpdate(true).SetTarget(animation);
     tween->OnComplete([animation, clip, to, cb = std::move(onComplete)] {
@@ -46,7 +47,8 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
             animation->Stop(clip);
             s->SetTime(to);
         }
-        if (cb) cb();
+        if (cb)
+            cb();
     });
     return tween;
 }

@@ -11,16 +11,20 @@ using engine::RectTransform;
 FlowLayoutGroup::FlowLayoutGroup(const FlowLayoutGroup& o)
     : engine::LayoutGroup(o), SpacingX(o.SpacingX), SpacingY(o.SpacingY),
       ExpandHorizontalSpacing(o.ExpandHorizontalSpacing), ChildForceExpandWidth(o.ChildForceExpandWidth),
-      ChildForceExpandHeight(o.ChildForceExpandHeight), invertOrder(o.invertOrder), m_StartAxis(o.m_StartAxis) {}
+      ChildForceExpandHeight(o.ChildForceExpandHeight), invertOrder(o.invertOrder),
+      m_StartAxis(o.m_StartAxis) {}
 
 void FlowLayoutGroup::startAxis(Axis axis) {
-    if (axis == m_StartAxis) return;
+    if (axis == m_StartAxis)
+        return;
     m_StartAxis = axis;
     SetDirty();
 }
 
 namespace {
-int Alignment(const engine::LayoutGroup& g) { return static_cast<int>(g.GetChildAlignment()); }
+int Alignment(const engine::LayoutGroup& g) {
+    return static_cast<int>(g.GetChildAlignment());
+}
 } // namespace
 
 bool FlowLayoutGroup::IsCenterAlign() const {
@@ -60,8 +64,12 @@ void FlowLayoutGroup::CalculateLayoutInputVertical() {
     }
 }
 
-void FlowLayoutGroup::SetLayoutHorizontal() { SetLayout(0, false); }
-void FlowLayoutGroup::SetLayoutVertical() { SetLayout(1, false); }
+void FlowLayoutGroup::SetLayoutHorizontal() {
+    SetLayout(0, false);
+}
+void FlowLayoutGroup::SetLayoutVertical() {
+    SetLayout(1, false);
+}
 
 float FlowLayoutGroup::SetLayout(int axis, bool layoutInput) {
     RectTransform* rt = GetRect();
@@ -131,31 +139,41 @@ float FlowLayoutGroup::SetLayout(int axis, bool layoutInput) {
         }
         barLength += size;
         _itemList.push_back(child);
-        if (thickness > barThickness) barThickness = thickness;
-        if (i != n - 1) barLength += elementGap;
+        if (thickness > barThickness)
+            barThickness = thickness;
+        if (i != n - 1)
+            barLength += elementGap;
     }
     if (!layoutInput) {
         float lastWorking = workingSize;
-        if (!(rows ? ChildForceExpandWidth : ChildForceExpandHeight)) lastWorking -= elementGap;
+        if (!(rows ? ChildForceExpandWidth : ChildForceExpandHeight))
+            lastWorking -= elementGap;
         placeBar(barLength - elementGap, barThickness, lastWorking);
     }
     _itemList.clear();
     float total = offset + barThickness + endPadding;
-    if (layoutInput) SetLayoutInputForAxis(total, total, -1, axis);
+    if (layoutInput)
+        SetLayoutInputForAxis(total, total, -1, axis);
     return total;
 }
 
-float FlowLayoutGroup::CalculateRowVerticalOffset(float groupHeight, float yOffset, float currentRowHeight) const {
+float FlowLayoutGroup::CalculateRowVerticalOffset(float groupHeight, float yOffset,
+                                                  float currentRowHeight) const {
     float y = yOffset;
-    if (IsLowerAlign()) y = groupHeight - yOffset - currentRowHeight;
-    else if (IsMiddleAlign()) y = yOffset + groupHeight * 0.5f - _layoutHeight * 0.5f;
+    if (IsLowerAlign())
+        y = groupHeight - yOffset - currentRowHeight;
+    else if (IsMiddleAlign())
+        y = yOffset + groupHeight * 0.5f - _layoutHeight * 0.5f;
     return y;
 }
 
-float FlowLayoutGroup::CalculateColHorizontalOffset(float groupWidth, float xOffset, float currentColWidth) const {
+float FlowLayoutGroup::CalculateColHorizontalOffset(float groupWidth, float xOffset,
+                                                    float currentColWidth) const {
     float x = xOffset;
-    if (IsCenterAlign()) x = xOffset + groupWidth * 0.5f - _layoutWidth * 0.5f;
-    else if (IsRightAlign()) x = groupWidth - xOffset - currentColWidth;
+    if (IsCenterAlign())
+        x = xOffset + groupWidth * 0.5f - _layoutWidth * 0.5f;
+    else if (IsRightAlign())
+        x = groupWidth - xOffset - currentColWidth;
     return x;
 }
 
@@ -168,14 +186,18 @@ void FlowLayoutGroup::LayoutRow(float rowWidth, float rowHeight, float maxWidth,
         // A bar always holds a child when this runs with children; the guard covers none.
         extraWidth = m > 0 ? (maxWidth - rowWidth) / mf : 0.f;
     } else {
-        if (IsCenterAlign()) xOffset += (maxWidth - rowWidth) * 0.5f;
-        if (IsRightAlign()) xOffset += maxWidth - rowWidth;
+        if (IsCenterAlign())
+            xOffset += (maxWidth - rowWidth) * 0.5f;
+        if (IsRightAlign())
+            xOffset += maxWidth - rowWidth;
         if (ExpandHorizontalSpacing) {
             // One child has no gap to widen.
             extraGap = m >= 2 ? (maxWidth - rowWidth) / (mf - 1.f) : 0.f;
             if (m >= 2) {
-                if (IsCenterAlign()) xOffset -= extraGap * (mf - 1.f) * 0.5f;
-                if (IsRightAlign()) xOffset -= extraGap * (mf - 1.f);
+                if (IsCenterAlign())
+                    xOffset -= extraGap * (mf - 1.f) * 0.5f;
+                if (IsRightAlign())
+                    xOffset -= extraGap * (mf - 1.f);
             }
         }
     }
@@ -184,30 +206,40 @@ void FlowLayoutGroup::LayoutRow(float rowWidth, float rowHeight, float maxWidth,
         float width = std::min(LayoutUtility::GetPreferredSize(child, 0) + extraWidth, maxWidth);
         float height = ChildForceExpandHeight ? rowHeight : LayoutUtility::GetPreferredSize(child, 1);
         float y = yOffset;
-        if (IsMiddleAlign()) y = yOffset + (rowHeight - height) * 0.5f;
-        else if (IsLowerAlign()) y = yOffset + rowHeight - height;
-        if (ExpandHorizontalSpacing && j > 0) xOffset += extraGap;
-        if (axis == 0) SetChildAlongAxis(child, 0, xOffset, width);
-        else SetChildAlongAxis(child, 1, y, height);
-        if (j < m - 1) xOffset += width + SpacingX;
+        if (IsMiddleAlign())
+            y = yOffset + (rowHeight - height) * 0.5f;
+        else if (IsLowerAlign())
+            y = yOffset + rowHeight - height;
+        if (ExpandHorizontalSpacing && j > 0)
+            xOffset += extraGap;
+        if (axis == 0)
+            SetChildAlongAxis(child, 0, xOffset, width);
+        else
+            SetChildAlongAxis(child, 1, y, height);
+        if (j < m - 1)
+            xOffset += width + SpacingX;
     }
 }
 
-void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight, float xOffset, float yOffset,
-                                int axis) {
+void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight, float xOffset,
+                                float yOffset, int axis) {
     const size_t m = _itemList.size();
     const float mf = static_cast<float>(m);
     float extraHeight = 0, extraGap = 0;
     if (ChildForceExpandHeight) {
         extraHeight = m > 0 ? (maxHeight - colHeight) / mf : 0.f;
     } else {
-        if (IsMiddleAlign()) yOffset += (maxHeight - colHeight) * 0.5f;
-        if (IsLowerAlign()) yOffset += maxHeight - colHeight;
+        if (IsMiddleAlign())
+            yOffset += (maxHeight - colHeight) * 0.5f;
+        if (IsLowerAlign())
+            yOffset += maxHeight - colHeight;
         if (ExpandHorizontalSpacing) {
             extraGap = m >= 2 ? (maxHeight - colHeight) / (mf - 1.f) : 0.f;
             if (m >= 2) {
-                if (IsMiddleAlign()) yOffset -= extraGap * (mf - 1.f) * 0.5f;
-                if (IsLowerAlign()) yOffset -= extraGap * (mf - 1.f);
+                if (IsMiddleAlign())
+                    yOffset -= extraGap * (mf - 1.f) * 0.5f;
+                if (IsLowerAlign())
+                    yOffset -= extraGap * (mf - 1.f);
             }
         }
     }
@@ -216,24 +248,32 @@ void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight
         float height = std::min(LayoutUtility::GetPreferredSize(child, 1) + extraHeight, maxHeight);
         float width = ChildForceExpandWidth ? colWidth : LayoutUtility::GetPreferredSize(child, 0);
         float x = xOffset;
-        if (IsCenterAlign()) x = xOffset + (colWidth - width) * 0.5f;
-        else if (IsRightAlign()) x = xOffset + colWidth - width;
-        if (ExpandHorizontalSpacing && j > 0) yOffset += extraGap;
-        if (axis == 0) SetChildAlongAxis(child, 0, x, width);
-        else SetChildAlongAxis(child, 1, yOffset, height);
-        if (j < m - 1) yOffset += height + SpacingY;
+        if (IsCenterAlign())
+            x = xOffset + (colWidth - width) * 0.5f;
+        else if (IsRightAlign())
+            x = xOffset + colWidth - width;
+        if (ExpandHorizontalSpacing && j > 0)
+            yOffset += extraGap;
+        if (axis == 0)
+            SetChildAlongAxis(child, 0, x, width);
+        else
+            SetChildAlongAxis(child, 1, yOffset, height);
+        if (j < m - 1)
+            yOffset += height + SpacingY;
     }
 }
 
 float FlowLayoutGroup::GetGreatestMinimumChildWidth() const {
     float max = 0;
-    for (RectTransform* c : RectChildren()) max = std::max(max, LayoutUtility::GetMinSize(c, 0));
+    for (RectTransform* c : RectChildren())
+        max = std::max(max, LayoutUtility::GetMinSize(c, 0));
     return max;
 }
 
 float FlowLayoutGroup::GetGreatestMinimumChildHeigth() const {
     float max = 0;
-    for (RectTransform* c : RectChildren()) max = std::max(max, LayoutUtility::GetMinSize(c, 1));
+    for (RectTransform* c : RectChildren())
+        max = std::max(max, LayoutUtility::GetMinSize(c, 1));
     return max;
 }
 

@@ -5,7 +5,8 @@
 namespace shell {
 
 void ParticleRendererTool::Awake() {
-    if (auto* r = GetComponent<engine::Renderer>()) r->SetSortingOrder(kSortingOrder);
+    if (auto* r = GetComponent<engine::Renderer>())
+        r->SetSortingOrder(kSortingOrder);
 }
 
 } // namespace shell

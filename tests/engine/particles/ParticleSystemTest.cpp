@@ -177,7 +177,9 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheSystemAndWorldParticlesStayBeh
         ps->Emit(1);
         ps->GetTransform()->SetPosition({10, 0, 0});
     }
-    auto worldPos = [](ParticleSystem* ps) { return ps->SimulationToWorld().MultiplyPoint(ps->Particles()[0].position); };
+    auto worldPos = [](ParticleSystem* ps) {
+        return ps->SimulationToWorld().MultiplyPoint(ps->Particles()[0].position);
+    };
     EXPECT_NEAR(worldPos(local).x, 10.f, 1e-4f);
     EXPECT_NEAR(worldPos(world).x, 5.f, 1e-4f);
 }
@@ -206,7 +208,8 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
         EXPECT_LE(std::fabs(p.position.x), 2.f);
         EXPECT_LE(std::fabs(p.position.y), 1.f);
         EXPECT_NEAR(p.velocity.Magnitude(), 1.f, 1e-4f);
-        if (p.velocity.y < 0) ++down;
+        if (p.velocity.y < 0)
+            ++down;
     }
     EXPECT_GT(down, 90); // fully random: about half fly downwards
     EXPECT_LT(down, 210);

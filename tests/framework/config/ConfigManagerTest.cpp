@@ -2,6 +2,7 @@
 
 #include "engine/text/Culture.h"
 #include "framework/config/ConfigManager.h"
+#include "framework/core/FrameworkError.h"
 #include "framework/datatable/BinaryReader.h"
 #include "support/TestSupport.h"
 
@@ -86,7 +87,7 @@ TEST_F(ConfigManagerTest, ADuplicateNameFailsTheFileAndAddsNothing) {
 }
 
 TEST_F(ConfigManagerTest, ReadingAMissingNameIsAnError) {
-    EXPECT_THROW(cfg.GetInt("DefaultCoins"), ConfigError);
+    EXPECT_THROW(cfg.GetInt("DefaultCoins"), FrameworkError);
     EXPECT_EQ(cfg.GetConfigEntry("DefaultCoins"), nullptr);
 }
 

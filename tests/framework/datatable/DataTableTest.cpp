@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/text/NumberParse.h"
 #include "framework/datatable/BinaryReader.h"
-#include "framework/datatable/DataReadError.h"
 #include "framework/datatable/DataTableManager.h"
-#include "framework/datatable/TextLines.h"
+#include "framework/datatable/TestNoteRow.h"
 #include "support/TestSupport.h"
 
 #include <map>
@@ -12,36 +10,9 @@
 #include <vector>
 
 using namespace framework;
+using framework_test::NoteRow;
 
 namespace {
-
-// A row kind of its own, so the store is tested without the game's row kinds: Id in cell 1,
-// a note in cell 3; binary: Id, note.
-class NoteRow final : public DataRowBase {
-public:
-    static constexpr std::string_view kTypeName = "NoteRow";
-    int32_t Id() const override { return m_Id; }
-    const std::string& Note() const { return m_Note; }
-
-    bool ParseDataRow(std::string_view line, const void*) override {
-        std::vector<std::string_view> cells;
-        TextLines::Split(line, '\t', [&](size_t, std::string_view c) { cells.push_back(c); });
-        if (cells.size() < 4) throw DataReadError("The row has too few cells.");
-        if (!engine::text::TryParseInt32(cells[1], m_Id)) throw DataReadError("Bad id.");
-        m_Note = std::string(cells[3]);
-        return true;
-    }
-    bool ParseDataRow(std::span<const uint8_t> bytes, const void*) override {
-        BinaryReader r(bytes);
-        m_Id = r.Read7BitEncodedInt32();
-        m_Note = r.ReadString();
-        return true;
-    }
-
-private:
-    int32_t m_Id = 0;
-    std::string m_Note;
-};
 
 class OtherRow final : public DataRowBase {
 public:
@@ -50,18 +21,6 @@ public:
     bool ParseDataRow(std::string_view, const void*) override { return true; }
     bool ParseDataRow(std::span<const uint8_t>, const void*) override { return true; }
 };
-
-std::vector<uint8_t> Records(const std::vector<std::pair<int32_t, std::string>>& rows) {
-    BinaryWriter file;
-    for (const auto& [id, note] : rows) {
-        BinaryWriter row;
-        row.Write7BitEncodedInt32(id);
-        row.WriteString(note);
-        file.Write7BitEncodedInt32(static_cast<int32_t>(row.Bytes().size()));
-        file.WriteBytes(row.Bytes());
-    }
-    return file.TakeBytes();
-}
 
 std::vector<std::pair<int32_t, std::string>> Contents(const DataTable<NoteRow>& t) {
     std::vector<std::pair<int32_t, std::string>> out;
@@ -119,13 +78,13 @@ TEST(DataTableTest, ARepeatedIdFailsTheReadAtErrorLevel) {
     EXPECT_EQ(t.Count(), 0);
 
     ASSERT_TRUE(t.ParseData(std::string_view("\t1\t\ta\n"), nullptr, p));
-    EXPECT_FALSE(t.ParseData(Records({{5, "x"}, {1, "again"}}), nullptr, p)) << "an id already in the table";
+    EXPECT_FALSE(t.ParseData(NoteRow::Records({{5, "x"}, {1, "again"}}), nullptr, p)) << "an id already in the table";
     EXPECT_EQ(p.Level, engine::LogLevel::Error);
     EXPECT_EQ(Contents(t), (std::vector<std::pair<int32_t, std::string>>{{1, "a"}}));
 }
 
 TEST(DataTableTest, BinaryRecordsAreFramedAndBoundsChecked) {
-    const std::vector<uint8_t> good = Records(kABC);
+    const std::vector<uint8_t> good = NoteRow::Records(kABC);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -166,7 +125,7 @@ TEST(DataTableTest, RowsKeepFileOrderWithIdLookupAndExtremes) {
     EXPECT_EQ(t.GetMinIdDataRow(), nullptr);
     EXPECT_EQ(t.GetMaxIdDataRow(), nullptr);
     DataReadProblem p;
-    ASSERT_TRUE(t.ParseData(Records({{5, "five"}, {-3, "minus"}, {9, "nine"}, {0, "zero"}}), nullptr, p));
+    ASSERT_TRUE(t.ParseData(NoteRow::Records({{5, "five"}, {-3, "minus"}, {9, "nine"}, {0, "zero"}}), nullptr, p));
     EXPECT_EQ(t.Count(), 4);
     EXPECT_EQ(t.GetMinIdDataRow()->Note(), "minus");
     EXPECT_EQ(t.GetMaxIdDataRow()->Note(), "nine");
@@ -218,7 +177,7 @@ TEST_F(DataTableManagerTest, TablesAreKeyedByRowKindAndName) {
 TEST_F(DataTableManagerTest, ReadReportsOnceWithAssetNameAndUserData) {
     int requester = 0;
     Put("Assets/ZIVAvav/DataTable/Note.txt", "#\n\t1\t\ta\n");
-    files["Assets/ZIVAvav/DataTable/Note.bytes"] = Records({{2, "b"}});
+    files["Assets/ZIVAvav/DataTable/Note.bytes"] = NoteRow::Records({{2, "b"}});
     DataTable<NoteRow>* text = store.CreateDataTable<NoteRow>();
     DataTable<NoteRow>* binary = store.CreateDataTable<NoteRow>("Bin");
     store.ReadData(*text, "Assets/ZIVAvav/DataTable/Note.txt", &requester);

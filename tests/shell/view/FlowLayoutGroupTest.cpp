@@ -72,31 +72,50 @@ using FlowLayoutGroupTest = EngineTest;
 TEST_F(FlowLayoutGroupTest, LayoutTable) {
     const std::vector<Size> three40 = {{40, 20}, {40, 20}, {40, 20}};
     const std::vector<Case> cases = {
-        {"rows wrap when the next child would pass the width", 100, 100, three40,
+        {"rows wrap when the next child would pass the width",
+         100,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SpacingY = 5;
          },
          {{0, 0, 40, 20}, {50, 0, 40, 20}, {0, 25, 40, 20}}},
-        {"an oversized child gets a row of its own at the working width", 100, 100, {{150, 20}, {30, 20}},
+        {"an oversized child gets a row of its own at the working width",
+         100,
+         100,
+         {{150, 20}, {30, 20}},
          [](FlowLayoutGroup& f) { f.SpacingX = 10; },
          {{0, 0, 100, 20}, {0, 20, 30, 20}}},
-        {"an oversized child in the last row loses one gap", 100, 100, {{150, 20}},
-         [](FlowLayoutGroup& f) { f.SpacingX = 10; }, {{0, 0, 90, 20}}},
-        {"... unless force expand widens it back", 100, 100, {{150, 20}},
+        {"an oversized child in the last row loses one gap",
+         100,
+         100,
+         {{150, 20}},
+         [](FlowLayoutGroup& f) { f.SpacingX = 10; },
+         {{0, 0, 90, 20}}},
+        {"... unless force expand widens it back",
+         100,
+         100,
+         {{150, 20}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.ChildForceExpandWidth = true;
          },
          {{0, 0, 100, 20}}},
-        {"lower alignment stacks rows from the bottom, last child of a row leftmost", 100, 100, three40,
+        {"lower alignment stacks rows from the bottom, last child of a row leftmost",
+         100,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SpacingY = 5;
              f.SetChildAlignment(TextAnchor::LowerLeft);
          },
          {{50, 80, 40, 20}, {0, 80, 40, 20}, {0, 55, 40, 20}}},
-        {"lower alignment with invert order takes children from the last", 100, 100, three40,
+        {"lower alignment with invert order takes children from the last",
+         100,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SpacingY = 5;
@@ -104,68 +123,100 @@ TEST_F(FlowLayoutGroupTest, LayoutTable) {
              f.SetChildAlignment(TextAnchor::LowerLeft);
          },
          {{0, 55, 40, 20}, {0, 80, 40, 20}, {50, 80, 40, 20}}},
-        {"invert order alone changes nothing for upper rows", 100, 100, three40,
+        {"invert order alone changes nothing for upper rows",
+         100,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SpacingY = 5;
              f.invertOrder = true;
          },
          {{0, 0, 40, 20}, {50, 0, 40, 20}, {0, 25, 40, 20}}},
-        {"a centred row", 100, 100, {{30, 20}, {30, 20}},
+        {"a centred row",
+         100,
+         100,
+         {{30, 20}, {30, 20}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SetChildAlignment(TextAnchor::UpperCenter);
          },
          {{15, 0, 30, 20}, {55, 0, 30, 20}}},
-        {"a right-aligned row ends at the right edge", 100, 100, {{30, 20}, {30, 20}},
+        {"a right-aligned row ends at the right edge",
+         100,
+         100,
+         {{30, 20}, {30, 20}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SetChildAlignment(TextAnchor::UpperRight);
          },
          {{30, 0, 30, 20}, {70, 0, 30, 20}}},
-        {"expand spacing in a centred row spans it edge to edge", 100, 100, {{20, 20}, {20, 20}, {20, 20}},
+        {"expand spacing in a centred row spans it edge to edge",
+         100,
+         100,
+         {{20, 20}, {20, 20}, {20, 20}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.ExpandHorizontalSpacing = true;
              f.SetChildAlignment(TextAnchor::UpperCenter);
          },
          {{0, 0, 20, 20}, {40, 0, 20, 20}, {80, 0, 20, 20}}},
-        {"expand spacing with one child keeps it centred", 100, 100, {{20, 20}},
+        {"expand spacing with one child keeps it centred",
+         100,
+         100,
+         {{20, 20}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.ExpandHorizontalSpacing = true;
              f.SetChildAlignment(TextAnchor::UpperCenter);
          },
          {{40, 0, 20, 20}}},
-        {"force expand width shares a full row's free width", 100, 100, three40,
+        {"force expand width shares a full row's free width",
+         100,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.ChildForceExpandWidth = true;
          },
          {{0, 0, 45, 20}, {55, 0, 45, 20}, {0, 20, 100, 20}}},
-        {"force expand height makes a row's children as high as the row", 100, 100, {{30, 20}, {30, 30}},
+        {"force expand height makes a row's children as high as the row",
+         100,
+         100,
+         {{30, 20}, {30, 30}},
          [](FlowLayoutGroup& f) { f.ChildForceExpandHeight = true; },
          {{0, 0, 30, 30}, {30, 0, 30, 30}}},
-        {"middle alignment centres the rows' block, and each child in its row", 100, 100, {{40, 20}, {40, 30}},
+        {"middle alignment centres the rows' block, and each child in its row",
+         100,
+         100,
+         {{40, 20}, {40, 30}},
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SetChildAlignment(TextAnchor::MiddleLeft);
          },
          {{0, 40, 40, 20}, {50, 35, 40, 30}}},
-        {"padding moves the rows in", 110, 100, three40,
+        {"padding moves the rows in",
+         110,
+         100,
+         three40,
          [](FlowLayoutGroup& f) {
              f.SpacingX = 10;
              f.SetPadding({5, 5, 3, 0});
          },
          {{5, 3, 40, 20}, {55, 3, 40, 20}, {5, 23, 40, 20}}},
-        {"columns wrap down then across", 200, 100, {{30, 40}, {30, 40}, {30, 40}},
+        {"columns wrap down then across",
+         200,
+         100,
+         {{30, 40}, {30, 40}, {30, 40}},
          [](FlowLayoutGroup& f) {
              f.startAxis(FlowLayoutGroup::Axis::Vertical);
              f.SpacingX = 5;
              f.SpacingY = 10;
          },
          {{0, 0, 30, 40}, {0, 50, 30, 40}, {35, 0, 30, 40}}},
-        {"right-aligned columns stack from the right, last child of a column on top", 200, 100,
+        {"right-aligned columns stack from the right, last child of a column on top",
+         200,
+         100,
          {{30, 40}, {30, 40}, {30, 40}},
          [](FlowLayoutGroup& f) {
              f.startAxis(FlowLayoutGroup::Axis::Vertical);
@@ -174,7 +225,10 @@ TEST_F(FlowLayoutGroupTest, LayoutTable) {
              f.SetChildAlignment(TextAnchor::UpperRight);
          },
          {{170, 50, 30, 40}, {170, 0, 30, 40}, {135, 0, 30, 40}}},
-        {"centred columns use the width of all columns", 200, 100, {{30, 40}, {30, 40}, {30, 40}},
+        {"centred columns use the width of all columns",
+         200,
+         100,
+         {{30, 40}, {30, 40}, {30, 40}},
          [](FlowLayoutGroup& f) {
              f.startAxis(FlowLayoutGroup::Axis::Vertical);
              f.SpacingX = 5;
@@ -248,10 +302,14 @@ TEST_F(FlowLayoutGroupTest, AlignmentTests) {
         TextAnchor a;
         bool center, right, middle, lower;
     } table[] = {
-        {TextAnchor::UpperLeft, false, false, false, false},  {TextAnchor::UpperCenter, true, false, false, false},
-        {TextAnchor::UpperRight, false, true, false, false},  {TextAnchor::MiddleLeft, false, false, true, false},
-        {TextAnchor::MiddleCenter, true, false, true, false}, {TextAnchor::MiddleRight, false, true, true, false},
-        {TextAnchor::LowerLeft, false, false, false, true},   {TextAnchor::LowerCenter, true, false, false, true},
+        {TextAnchor::UpperLeft, false, false, false, false},
+        {TextAnchor::UpperCenter, true, false, false, false},
+        {TextAnchor::UpperRight, false, true, false, false},
+        {TextAnchor::MiddleLeft, false, false, true, false},
+        {TextAnchor::MiddleCenter, true, false, true, false},
+        {TextAnchor::MiddleRight, false, true, true, false},
+        {TextAnchor::LowerLeft, false, false, false, true},
+        {TextAnchor::LowerCenter, true, false, false, true},
         {TextAnchor::LowerRight, false, true, false, true},
     };
     Built b = Build(10, 10, {});
@@ -291,7 +349,8 @@ TEST_F(FlowLayoutGroupTest, ComesFromPrefabJson) {
     ASSERT_NE(f, nullptr);
     EXPECT_FLOAT_EQ(f->SpacingX, 6.f);
     EXPECT_FLOAT_EQ(f->SpacingY, 4.f);
-    EXPECT_TRUE(f->ExpandHorizontalSpacing && f->ChildForceExpandWidth && f->ChildForceExpandHeight && f->invertOrder);
+    EXPECT_TRUE(f->ExpandHorizontalSpacing && f->ChildForceExpandWidth && f->ChildForceExpandHeight &&
+                f->invertOrder);
     EXPECT_EQ(f->startAxis(), FlowLayoutGroup::Axis::Vertical);
     EXPECT_EQ(f->GetChildAlignment(), TextAnchor::LowerRight);
     EXPECT_EQ(f->GetPadding(), (RectOffset{1, 2, 3, 4}));

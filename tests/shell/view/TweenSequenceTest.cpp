@@ -45,7 +45,9 @@ TweenSequence* MakeSequence(GameObject* host) {
     return seq;
 }
 
-float X(GameObject* g) { return g->GetTransform()->GetPosition().x; }
+float X(GameObject* g) {
+    return g->GetTransform()->GetPosition().x;
+}
 
 using TweenSequenceTest = EngineTest;
 } // namespace
@@ -113,9 +115,9 @@ TEST(SequenceAnimationTest, EulerAnglesAngle) {
         Vector3 a, b;
         float expected;
     } cases[] = {
-        {{0, 0, 270}, {0, 0, 0}, 90.f},  {{0, 0, 0}, {0, 0, 270}, 90.f},   {{0, 0, 10}, {0, 0, 350}, 20.f},
-        {{0, 0, 0}, {0, 0, 360}, 0.f},   {{0, 0, 0}, {0, 0, 180}, 180.f},  {{30, 40, 0}, {0, 0, 0}, 50.f},
-        {{0, 0, 0}, {0, 0, 90}, 90.f},   {{0, 0, 0}, {0, 0, 720}, 0.f},
+        {{0, 0, 270}, {0, 0, 0}, 90.f}, {{0, 0, 0}, {0, 0, 270}, 90.f},  {{0, 0, 10}, {0, 0, 350}, 20.f},
+        {{0, 0, 0}, {0, 0, 360}, 0.f},  {{0, 0, 0}, {0, 0, 180}, 180.f}, {{30, 40, 0}, {0, 0, 0}, 50.f},
+        {{0, 0, 0}, {0, 0, 90}, 90.f},  {{0, 0, 0}, {0, 0, 720}, 0.f},
     };
     for (auto& c : cases)
         EXPECT_NEAR(SequenceAnimation::GetEulerAnglesAngle(c.a, c.b), c.expected, 1e-3f)
@@ -159,7 +161,8 @@ TEST_F(TweenSequenceTest, AppendAndJoinOrderForwardAndReversed) {
 
     // Reversed: C first with B joined to it, then A; every target jumps to its end at build
     // and heads back to where it was then.
-    for (GameObject* o : {a, b, c}) o->GetTransform()->SetPosition({0, 0, 0});
+    for (GameObject* o : {a, b, c})
+        o->GetTransform()->SetPosition({0, 0, 0});
     auto back = seq->PlayTweenReversed();
     EXPECT_FLOAT_EQ(X(a), 10.f);
     EXPECT_FLOAT_EQ(X(c), 10.f);

@@ -37,7 +37,9 @@ Animation* Animated(float length) {
     return anim;
 }
 
-float X(Animation* a) { return a->GetTransform()->GetLocalPosition().x; }
+float X(Animation* a) {
+    return a->GetTransform()->GetLocalPosition().x;
+}
 
 using ViewExtensionsTest = EngineTest;
 } // namespace
@@ -125,7 +127,8 @@ TEST_F(ViewExtensionsTest, FindChildrenWithTagListsActiveMatchesFromTheRootDown)
     GameObject* b = GameObject::Create("b", a->GetTransform());
     GameObject* c = GameObject::Create("c", root->GetTransform());
     GameObject* hidden = GameObject::Create("hidden", root->GetTransform());
-    for (GameObject* g : {root, b, c, hidden}) g->SetTag("Star");
+    for (GameObject* g : {root, b, c, hidden})
+        g->SetTag("Star");
     hidden->SetActive(false);
     auto found = TransformExtension::FindChildrenWithTag(root->GetTransform(), "Star");
     std::vector<Transform*> expected = {root->GetTransform(), b->GetTransform(), c->GetTransform()};
@@ -137,7 +140,8 @@ TEST_F(ViewExtensionsTest, FindChildrenWithTagListsActiveMatchesFromTheRootDown)
 TEST_F(ViewExtensionsTest, DoBlinkScalePulsesInThenOut) {
     GameObject* g = GameObject::Create("button");
     int done = 0;
-    auto seq = TransformExtension::DoBlinkScale(g->GetTransform(), 1.2f, 1.f, 0.1f, 0.2f, [&] { ++done; }, g);
+    auto seq = TransformExtension::DoBlinkScale(
+        g->GetTransform(), 1.2f, 1.f, 0.1f, 0.2f, [&] { ++done; }, g);
     ASSERT_TRUE(seq);
     EXPECT_FLOAT_EQ(seq->Duration(), 0.3f);
     EXPECT_EQ(seq->TargetId(), g->GetInstanceId());
