@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/CommandLine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "shell/view/ViewComponents.h"
 #include "startup/host/StartupTypes.h"
 
 namespace {
@@ -82,8 +83,10 @@ int main(int argc, char** argv) {
 
     // The first scene is built before the first frame, so a missing scene stops the game
     // with an error instead of running an empty screen.
-    // Scene files may name only registered types: the boot layer's framework and procedures.
+    // Scene files may name only registered types: the boot layer's framework and procedures,
+    // and the shell's view components (tween sequences, flow layouts).
     startup::RegisterStartupTypes();
+    shell::RegisterViewComponents();
     std::string scene = FirstScene(options);
     auto load = game->Scenes().LoadSceneAsync(scene);
     game->Scenes().ProcessPending();

@@ -464,7 +464,7 @@ TEST_F(TweenTest, CustomCurveEaseSpansTheTweenWithItsTimeAxis) {
         auto t = p.To(10.f, 1.f);
         t->SetEase(curve);
         Step(1, 0.25);
-        EXPECT_NEAR(p.value, 999.f, 1e-3f);
+        EXPECT_NEAR(p.value, 5.f, 1e-3f);
         t->Kill();
     }
 }

@@ -142,6 +142,15 @@ void Image::DrawFilled(UIDrawContext& ctx, Rect r, Texture2D* tex, Rect uv) {
     ctx.AddTriangles(tex, pts, uvs, static_cast<size_t>(count), idx, ni, m_Color);
 }
 
+float Image::MinWidth() const {
+    return m_Sprite && m_Type == Type::Sliced ? m_Sprite->border.x + m_Sprite->border.z : 0.f;
+}
+float Image::MinHeight() const {
+    return m_Sprite && m_Type == Type::Sliced ? m_Sprite->border.y + m_Sprite->border.w : 0.f;
+}
+float Image::PreferredWidth() const { return m_Sprite ? m_Sprite->rect.width : 0.f; }
+float Image::PreferredHeight() const { return m_Sprite ? m_Sprite->rect.height : 0.f; }
+
 void Image::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     Graphic::Deserialize(d, ctx);
     if (auto it = d.find("sprite"); it != d.end()) {

@@ -12,16 +12,24 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/layout/LayoutElement.h"
 
 namespace engine {
 
-class Image : public Graphic {
+// Reports its sprite's size to layout groups: preferred = the sprite's pixel size, minimum = the
+// nine-slice borders when sliced.
+class Image : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     Image() = default;
     Image(const Image&) = default;
+
+    float MinWidth() const override;
+    float MinHeight() const override;
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
 
     // nullptr draws a plain rectangle of the colour.
     const std::shared_ptr<Sprite>& GetSprite() const { return m_Sprite; }

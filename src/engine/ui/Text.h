@@ -12,14 +12,20 @@
 
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/layout/LayoutElement.h"
 
 namespace engine {
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
 public:
+    // Layout groups size a label by its text: preferred width on one line, preferred height
+    // wrapped at the current width.
+    float PreferredWidth() const override { return const_cast<Text*>(this)->GetPreferredWidth(); }
+    float PreferredHeight() const override { return const_cast<Text*>(this)->GetPreferredHeight(); }
+
     Text() = default;
     Text(const Text&) = default;
 

@@ -73,7 +73,9 @@ float EvaluateEase(Ease ease, float t) {
 }
 
 float EvaluateEase(const engine::AnimationCurve& curve, float t) {
-    return curve.Evaluate(t);
+    // The curve's own time axis, up to its last key, spans the whole tween.
+    float end = curve.EndTime();
+    return curve.Evaluate(end > 0.f ? t * end : t);
 }
 
 std::string_view EaseName(Ease ease) {

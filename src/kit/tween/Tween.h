@@ -5,13 +5,14 @@
 // Lifetime. Tweens are made through kit::Tweens (Tweens.h) and belong to the tween manager of
 // the running engine; callers keep the shared pointer as a handle. A tween whose work is done
 // (completed with auto-kill, killed, or stopped because its target died) reads IsActive() ==
-// false; every operation on such a handle is harmless and does nothing.
+// false; every operation on such a handle is harmless and does nothing. A tween without
+// auto-kill stays active at its end (IsComplete) until it is killed.
 //
 // Timing. A tween counts from the first frame after the one in which it was made. It waits
 // its delay, then plays its duration once per loop. Loops: 1 by default, -1 forever. Restart
 // jumps back to the start each loop, Yoyo plays every second loop backwards (the ease mirrored
 // in time), Incremental moves start and end on by (end - start) each loop. The ease applies
-// within one loop. Scaled time by default; SetUpdate(..., true) runs on unscaled (real) time.
+// within one loop: OutQuad unless set (Linear for sequences). Scaled time by default; SetUpdate(..., true) runs on unscaled (real) time.
 // The update phase picks when the engine advances it: Normal (update), Late (late update),
 // Fixed (steps of 0.02 s, run in the update phase), Manual (only Tweens::ManualUpdate).
 //
@@ -52,7 +53,7 @@ enum class UpdateType { Normal = 0, Late = 1, Fixed = 2, Manual = 3 };
 class Sequence;
 class TweenManager;
 
-class Tween : public std::enable_shared_from_this<Tween> {
+class Tween {
 public:
     using Callback = std::function<void()>;
     virtual ~Tween() = default;

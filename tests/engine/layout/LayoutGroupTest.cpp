@@ -4,7 +4,9 @@
 
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/layout/ContentSizeFitter.h"
 #include "engine/ui/layout/GridLayoutGroup.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
@@ -221,4 +223,25 @@ TEST_F(LayoutGroupTest, GroupsComeFromPrefabJson) {
     EXPECT_FALSE(h->GetChildForceExpandWidth());
     // The layout element outranks the group's own totals.
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(g->GetRectTransform(), 0), 12.f);
+}
+
+TEST_F(LayoutGroupTest, ImagesAndLabelsReportTheirOwnSizesToAGroup) {
+    GameObject* box = Container(1000, 100);
+    auto* g = box->AddComponent<HorizontalLayoutGroup>();
+    g->SetChildForceExpandWidth(false);
+    g->SetChildControlWidth(true);
+    g->SetChildControlHeight(true);
+    GameObject* icon = GameObject::Create("Icon", box->GetTransform(), GameObject::TransformKind::Rect);
+    auto* image = icon->AddComponent<Image>();
+    image->SetSprite(Sprite::FromTexture(std::make_shared<Texture2D>(64, 32)));
+    GameObject* label = GameObject::Create("Label", box->GetTransform(), GameObject::TransformKind::Rect);
+    auto* text = label->AddComponent<Text>();
+    text->SetText("金币 ×100");
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(box->GetRectTransform());
+    EXPECT_FLOAT_EQ(icon->GetRectTransform()->GetRect().width, 64.f);
+    float labelWidth = label->GetRectTransform()->GetRect().width;
+    EXPECT_GT(labelWidth, 40.f);
+    EXPECT_NEAR(labelWidth, text->GetPreferredWidth(), 1e-3f);
+    EXPECT_FLOAT_EQ(g->GetTotalPreferredSize(0), 64.f + labelWidth);
 }
