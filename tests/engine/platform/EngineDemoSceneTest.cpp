@@ -8,7 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -19,31 +19,10 @@ constexpr int kH = 540;
 
 // The demo scene as a player sees it: real baked sprites and fonts drawn by the software
 // renderer, with input going in as SDL events.
-class EngineDemoSceneTest : public testing_support::EngineTest {
+class EngineDemoSceneTest : public testing_support::HeadlessScreenTest {
 protected:
-    EngineDemoSceneTest() {
-        PlatformConfig config;
-        config.headless = true;
-        config.width = kW;
-        config.height = kH;
-        config.audio = false;
-        started = platform.Init(config);
-        if (!started)
-            return;
-        platform.Attach(E());
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        auto op = E().Scenes().LoadSceneAsync("EngineDemo");
-        Frames(3);
-        loaded = op->IsDone() && !op->Failed();
-    }
-    ~EngineDemoSceneTest() override { platform.Detach(); }
+    EngineDemoSceneTest() : HeadlessScreenTest(kW, kH) { loaded = LoadScene("EngineDemo"); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            platform.PumpEvents();
-            Step();
-        }
-    }
     // Screen rectangle of an object of the canvas (overlay canvases place world = screen).
     Rect ScreenRect(const char* path) {
         GameObject* canvas = GameObject::Find("Canvas");
@@ -57,15 +36,7 @@ protected:
         rt->GetWorldCorners(c);
         return Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
     }
-    // Pixels of the frame inside a rectangle that pass a test.
-    static int Count(const Texture2D& frame, Rect r, bool (*pass)(Color32)) {
-        int n = 0;
-        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
-                if (pass(frame.GetPixel(x, y)))
-                    ++n;
-        return n;
-    }
+    static int Count(const Texture2D& frame, Rect r, bool (*pass)(Color32)) { return CountPixels(frame, r, pass); }
     void Click(Vector2 screen) {
         // SDL's window coordinates have y down.
         SDL_Event ev{};
@@ -80,8 +51,6 @@ protected:
         Frames(2);
     }
 
-    SdlPlatform platform;
-    bool started = false;
     bool loaded = false;
 };
 

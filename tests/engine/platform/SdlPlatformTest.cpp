@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Texture2D.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -32,24 +32,10 @@ constexpr int kW = 320;
 constexpr int kH = 180;
 
 // A headless platform (dummy drivers, software renderer) on a small target.
-class SdlPlatformTest : public testing_support::EngineTest {
+class SdlPlatformTest : public testing_support::HeadlessScreenTest {
 protected:
-    SdlPlatformTest() {
-        g_AppEvents = &events;
-        PlatformConfig config;
-        config.headless = true;
-        config.width = kW;
-        config.height = kH;
-        config.audio = false;
-        started = platform.Init(config);
-        if (started)
-            platform.Attach(E());
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    ~SdlPlatformTest() override {
-        platform.Detach();
-        g_AppEvents = nullptr;
-    }
+    SdlPlatformTest() : HeadlessScreenTest(kW, kH) { g_AppEvents = &events; }
+    ~SdlPlatformTest() override { g_AppEvents = nullptr; }
 
     void Send(SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); }
     void MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -69,8 +55,6 @@ protected:
     void Pump() { EXPECT_TRUE(platform.PumpEvents()); }
 
     std::vector<std::string> events;
-    SdlPlatform platform;
-    bool started = false;
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "engine/world/Camera.h"
 #include "shell/view/AnimationExtension.h"
 #include "shell/view/TweenSequence.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -74,19 +74,9 @@ GameObject* UiRect(const char* name, GameObject* parent, Rect r, Vector2 pivot =
 }
 
 // A headless frame target with a camera, a sliding panel, a clip-driven badge and a spark burst.
-class ViewRenderTest : public testing_support::EngineTest {
+class ViewRenderTest : public testing_support::HeadlessScreenTest {
 protected:
-    ViewRenderTest() {
-        PlatformConfig config;
-        config.headless = true;
-        config.width = kW;
-        config.height = kH;
-        config.audio = false;
-        started = platform.Init(config);
-        if (started)
-            platform.Attach(E());
-    }
-    ~ViewRenderTest() override { platform.Detach(); }
+    ViewRenderTest() : HeadlessScreenTest(kW, kH) {}
 
     void BuildScene() {
         GameObject* cam = GameObject::Create("Main Camera");
@@ -172,8 +162,6 @@ protected:
         return f;
     }
 
-    SdlPlatform platform;
-    bool started = false;
     ParticleSystem* sparks = nullptr;
     RectTransform* panel = nullptr;
     shell::TweenSequence* sequence = nullptr;

@@ -26,7 +26,7 @@
 #include "startup/host/StartupTypes.h"
 #include "startup/procedures/LoadHotfixDllProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessScreen.h"
 
 using startup::GFBuiltin;
 
@@ -36,34 +36,17 @@ constexpr const char* kMissingEntry = "游戏启动失败, 未找到HotfixEntry.
 
 // The shipped launch scene, run and drawn as the game runs it headless, with the shipped
 // application settings.
-class LaunchSceneTest : public testing_support::EngineTest {
+class LaunchSceneTest : public testing_support::HeadlessScreenTest {
 protected:
     LaunchSceneTest() {
         log.ExpectError(kMissingEntry); // no game module is linked into these tests
         startup::RegisterStartupTypes();
         startup::AppSettings::SetInstance(nullptr);
-        engine::PlatformConfig config;
-        config.headless = true;
-        config.audio = false;
-        started = platform.Init(config);
-        if (!started)
-            return;
-        platform.Attach(E());
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        auto op = E().Scenes().LoadSceneAsync("Launch");
-        Frames(4);
-        loaded = op->IsDone() && !op->Failed();
+        loaded = LoadScene("Launch", 4);
     }
     ~LaunchSceneTest() override {
-        platform.Detach();
         startup::AppSettings::SetInstance(nullptr);
         engine::text::Culture::SetCurrent(engine::text::Culture::Invariant());
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            platform.PumpEvents();
-            Step();
-        }
     }
     engine::Transform* Find(const char* path) {
         engine::Canvas* canvas = GFBuiltin::RootCanvas();
@@ -83,19 +66,13 @@ protected:
         return engine::Rect::MinMax(a.x, a.y, b.x, b.y);
     }
     static int Count(const engine::Texture2D& frame, engine::Rect r, bool (*pass)(engine::Color32)) {
-        int n = 0;
-        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
-                n += pass(frame.GetPixel(x, y)) ? 1 : 0;
-        return n;
+        return CountPixels(frame, r, pass);
     }
     // Kept in the build tree for a person to look at.
     static void Keep(const engine::Texture2D& frame, const char* name) {
         frame.SavePng((std::filesystem::current_path() / name).string());
     }
 
-    engine::SdlPlatform platform;
-    bool started = false;
     bool loaded = false;
 };
 
