@@ -69,14 +69,14 @@ void TweenManager::Compact() {
     std::erase_if(m_Tweens, [](const TweenPtr& t) { return !t->m_Active || t->m_Nested; });
 }
 
-int TweenManager::KillTarget(engine::ObjectId target, bool complete) {
+template <class F> int TweenManager::ForEachOnTarget(engine::ObjectId target, F&& f) {
     if (target == engine::kNullObjectId)
         return 0;
     int n = 0;
     for (size_t i = 0; i < m_Tweens.size(); ++i) {
-        TweenPtr t = m_Tweens[i];
+        TweenPtr t = m_Tweens[i]; // keeps it alive while f runs its callbacks
         if (t->m_Active && !t->m_Nested && t->m_Target == target) {
-            t->Kill(complete);
+            f(*t);
             ++n;
         }
     }
@@ -85,20 +85,12 @@ int TweenManager::KillTarget(engine::ObjectId target, bool complete) {
     return n;
 }
 
+int TweenManager::KillTarget(engine::ObjectId target, bool complete) {
+    return ForEachOnTarget(target, [complete](Tween& t) { t.Kill(complete); });
+}
+
 int TweenManager::CompleteTarget(engine::ObjectId target, bool withCallbacks) {
-    if (target == engine::kNullObjectId)
-        return 0;
-    int n = 0;
-    for (size_t i = 0; i < m_Tweens.size(); ++i) {
-        TweenPtr t = m_Tweens[i];
-        if (t->m_Active && !t->m_Nested && t->m_Target == target) {
-            t->Complete(withCallbacks);
-            ++n;
-        }
-    }
-    if (m_Depth == 0)
-        Compact();
-    return n;
+    return ForEachOnTarget(target, [withCallbacks](Tween& t) { t.Complete(withCallbacks); });
 }
 
 void TweenManager::KillAll(bool complete) {

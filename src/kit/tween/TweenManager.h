@@ -47,6 +47,8 @@ public:
 
 private:
     void Compact();
+    // Runs f on every top-level live tween aimed at target; the count of them.
+    template <class F> int ForEachOnTarget(engine::ObjectId target, F&& f);
     std::vector<TweenPtr> m_Tweens;
     int m_Depth = 0;
 };
