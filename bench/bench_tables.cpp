@@ -29,7 +29,8 @@ const Files& Shipped() {
             for (const bool bytes : {false, true}) {
                 const std::string name = std::string(kind.ClassName) + (bytes ? ".bytes" : ".txt");
                 const std::filesystem::path file =
-                    std::filesystem::path(bytes ? CATGAME_ASSET_BAKED_DIR : CATGAME_ASSET_SOURCE_DIR) / "DataTable" / name;
+                    std::filesystem::path(bytes ? CATGAME_ASSET_BAKED_DIR : CATGAME_ASSET_SOURCE_DIR) / "DataTable" /
+                    name;
                 std::ifstream in(file, std::ios::binary);
                 std::vector<uint8_t> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                 (bytes ? f.binaryBytes : f.textBytes) += content.size();
@@ -67,8 +68,12 @@ void LoadAll(benchmark::State& state, bool useBytes) {
                             static_cast<int64_t>(useBytes ? files.binaryBytes : files.textBytes));
 }
 
-void BM_LoadAllTablesText(benchmark::State& state) { LoadAll(state, false); }
-void BM_LoadAllTablesBinary(benchmark::State& state) { LoadAll(state, true); }
+void BM_LoadAllTablesText(benchmark::State& state) {
+    LoadAll(state, false);
+}
+void BM_LoadAllTablesBinary(benchmark::State& state) {
+    LoadAll(state, true);
+}
 
 } // namespace
 

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.AddConfig("Kept", "1");
     framework::DataReadProblem problem;
     const bool binary = (data[0] & 1) != 0;
-    const bool ok = binary ? config.ParseData(std::span<const uint8_t>(data + 1, size - 1), problem)
-                           : config.ParseData(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), problem);
+    const bool ok =
+        binary ? config.ParseData(std::span<const uint8_t>(data + 1, size - 1), problem)
+               : config.ParseData(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), problem);
     if (!config.HasConfig("Kept") || config.GetInt("Kept") != 1) std::abort();
     if (!ok && (problem.Message.empty() || config.Count() != 1)) std::abort();
     // Every entry of a binary file costs at least its two length bytes.

@@ -56,9 +56,18 @@ template <class T, class Read> void CheckBinary(Read read, const std::vector<Bin
 }
 
 TEST_F(CellRulesTest, Integer) {
-    CheckText<int32_t>(&DataTableExtension::ParseInt32,
-                       {{" 12 ", 12}, {"12", 12}, {"+7", 7}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-                        {"1.0", {}}, {"", {}}, {" ", {}}, {"1,000", {}}, {"2147483648", {}}, {"12a", {}}, {"- 1", {}}});
+    CheckText<int32_t>(&DataTableExtension::ParseInt32, {{" 12 ", 12},
+                                                         {"12", 12},
+                                                         {"+7", 7},
+                                                         {"-2147483648", INT32_MIN},
+                                                         {"2147483647", INT32_MAX},
+                                                         {"1.0", {}},
+                                                         {"", {}},
+                                                         {" ", {}},
+                                                         {"1,000", {}},
+                                                         {"2147483648", {}},
+                                                         {"12a", {}},
+                                                         {"- 1", {}}});
     CheckBinary<int32_t>(&DataTableExtension::ReadInt32, {{{0xAC, 0x02}, 300},
                                                           {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, -1},
                                                           {{0x80}, {}},
@@ -66,9 +75,18 @@ TEST_F(CellRulesTest, Integer) {
 }
 
 TEST_F(CellRulesTest, FloatFollowsEnGbNumbers) {
-    CheckText<float>(&DataTableExtension::ParseFloat,
-                     {{"1,5", 15.f}, {"1,2.5", 12.5f}, {" 2.5 ", 2.5f}, {"-0.25", -0.25f}, {"1e3", 1000.f}, {"3", 3.f},
-                      {"", {}}, {"NaN", {}}, {"Infinity", {}}, {"1e39", {}}, {"abc", {}}, {"1.2.3", {}}});
+    CheckText<float>(&DataTableExtension::ParseFloat, {{"1,5", 15.f},
+                                                       {"1,2.5", 12.5f},
+                                                       {" 2.5 ", 2.5f},
+                                                       {"-0.25", -0.25f},
+                                                       {"1e3", 1000.f},
+                                                       {"3", 3.f},
+                                                       {"", {}},
+                                                       {"NaN", {}},
+                                                       {"Infinity", {}},
+                                                       {"1e39", {}},
+                                                       {"abc", {}},
+                                                       {"1.2.3", {}}});
     CheckBinary<float>(&DataTableExtension::ReadFloat, {{{0x00, 0x00, 0xC0, 0x3F}, 1.5f},
                                                         {{0x00, 0x00, 0x80, 0xBF}, -1.f},
                                                         {{0x00, 0x00, 0xC0, 0x7F}, {}}, // NaN
@@ -77,21 +95,21 @@ TEST_F(CellRulesTest, FloatFollowsEnGbNumbers) {
 }
 
 TEST_F(CellRulesTest, Boolean) {
-    CheckText<bool>(&DataTableExtension::ParseBool, {{"TRUE", true},
-                                                     {"true", true},
-                                                     {" False ", false},
-                                                     {"1", {}},
-                                                     {"0", {}},
-                                                     {"", {}},
-                                                     {"yes", {}}});
+    CheckText<bool>(&DataTableExtension::ParseBool,
+                    {{"TRUE", true}, {"true", true}, {" False ", false}, {"1", {}}, {"0", {}}, {"", {}}, {"yes", {}}});
     CheckBinary<bool>(&DataTableExtension::ReadBool, {{{0x00}, false}, {{0x01}, true}, {{0x7F}, true}, {{}, {}}});
 }
 
 TEST_F(CellRulesTest, Text) {
     CheckText<std::string>(&DataTableExtension::ParseString, {{"", ""}, {" 鱼 ", " 鱼 "}, {"a\"b", "a\"b"}});
-    EXPECT_EQ(DataTableExtension::ParseString("\xFF" "ok"), "\xEF\xBF\xBD" "ok") << "malformed UTF-8 is cleaned";
-    CheckBinary<std::string>(&DataTableExtension::ReadString,
-                             {{{0x00}, ""}, {{0x02, 'h', 'i'}, "hi"}, {{0x05, 'a'}, {}}, {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, {}}});
+    EXPECT_EQ(DataTableExtension::ParseString("\xFF"
+                                              "ok"),
+              "\xEF\xBF\xBD"
+              "ok")
+        << "malformed UTF-8 is cleaned";
+    CheckBinary<std::string>(
+        &DataTableExtension::ReadString,
+        {{{0x00}, ""}, {{0x02, 'h', 'i'}, "hi"}, {{0x05, 'a'}, {}}, {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, {}}});
 }
 
 TEST_F(CellRulesTest, Vector3) {
@@ -104,8 +122,8 @@ TEST_F(CellRulesTest, Vector3) {
                                                      {"1,2", {}},
                                                      {"1,,3", {}},
                                                      {"a,b,c", {}}});
-    CheckBinary<V>(&DataTableExtension::ReadVector3,
-                   {{{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40}, V{1, 2, 3}}, {{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}, {}}});
+    CheckBinary<V>(&DataTableExtension::ReadVector3, {{{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40}, V{1, 2, 3}},
+                                                      {{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}, {}}});
 }
 
 TEST_F(CellRulesTest, EnumerationSinglePart) {
@@ -132,21 +150,23 @@ TEST_F(CellRulesTest, EnumerationNamesThatMatchNothingReadZeroWithAWarning) {
 }
 
 TEST_F(CellRulesTest, EnumerationSeveralPartsAreOredIgnoringCase) {
-    CheckText<PaintedEggsEnum>(
-        &DataTableExtension::ParseEnum<PaintedEggsEnum>,
-        {{"PaintedEggsEnum.coin | PaintedEggsEnum.shovel", static_cast<PaintedEggsEnum>(3)},
-         {"PaintedEggsEnum.Coin||", PaintedEggsEnum::Coin},
-         {"PaintedEggsEnum.COIN|PaintedEggsEnum.Nope", PaintedEggsEnum::Coin},
-         {"|", PaintedEggsEnum::None},
-         {"PaintedEggsEnum.Coin|Shovel", {}},
-         {"PaintedEggsEnum.Coin|PaintedEggsEnum.9", {}}});
+    CheckText<PaintedEggsEnum>(&DataTableExtension::ParseEnum<PaintedEggsEnum>,
+                               {{"PaintedEggsEnum.coin | PaintedEggsEnum.shovel", static_cast<PaintedEggsEnum>(3)},
+                                {"PaintedEggsEnum.Coin||", PaintedEggsEnum::Coin},
+                                {"PaintedEggsEnum.COIN|PaintedEggsEnum.Nope", PaintedEggsEnum::Coin},
+                                {"|", PaintedEggsEnum::None},
+                                {"PaintedEggsEnum.Coin|Shovel", {}},
+                                {"PaintedEggsEnum.Coin|PaintedEggsEnum.9", {}}});
     EXPECT_EQ(log.Count("is skipped", engine::LogLevel::Warning), 1);
 }
 
 TEST_F(CellRulesTest, EnumerationBinaryMustNameAMember) {
     CheckBinary<PlayerDataType>(&DataTableExtension::ReadEnum<PlayerDataType>,
-                                {{{0x05}, PlayerDataType::ShovelCount}, {{0x09}, PlayerDataType::MasterpiecePuzzlePieceCount},
-                                 {{0x0A}, {}}, {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, {}}, {{}, {}}});
+                                {{{0x05}, PlayerDataType::ShovelCount},
+                                 {{0x09}, PlayerDataType::MasterpiecePuzzlePieceCount},
+                                 {{0x0A}, {}},
+                                 {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, {}},
+                                 {{}, {}}});
     const std::vector<uint8_t> ten = {0x0A};
     BinaryReader r(ten);
     try {

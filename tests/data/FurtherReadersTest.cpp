@@ -35,7 +35,8 @@ TEST_F(FurtherReadersTest, BracketedGroups) {
     EXPECT_EQ(*lists, (std::vector<std::vector<int32_t>>{{1, 2, 3}, {4, 5}}));
     EXPECT_FALSE(DataTableExtension::Parse2DArray<int32_t>("1,2,3")) << "no brackets, no list";
     EXPECT_FALSE(DataTableExtension::Parse2DArray<int32_t>(" "));
-    EXPECT_EQ(DataTableExtension::Parse2DArray<int32_t>("[1][ ][2]")->size(), 2u) << "a blank group gives no inner list";
+    EXPECT_EQ(DataTableExtension::Parse2DArray<int32_t>("[1][ ][2]")->size(), 2u)
+        << "a blank group gives no inner list";
 
     const auto points = DataTableExtension::ParseVector2Array("[1,2] [3.5,-4]");
     ASSERT_TRUE(points);

@@ -22,7 +22,9 @@ namespace {
 // A resource facade over files in memory that notes every existence query.
 class MemoryAssets {
 public:
-    void Put(const std::string& path, std::string_view text) { files[path] = std::vector<uint8_t>(text.begin(), text.end()); }
+    void Put(const std::string& path, std::string_view text) {
+        files[path] = std::vector<uint8_t>(text.begin(), text.end());
+    }
     framework::AssetSource Source() {
         return {[this](std::string_view p) {
                     queries.emplace_back(p);
@@ -43,11 +45,12 @@ class LoadDataTableTest : public ::testing::Test {
 protected:
     LoadDataTableTest() {
         store.SetAssetSource(assets.Source());
-        store.SetReadCallbacks([this](const DataTableManager::ReadSuccess& s) { events.push_back("ok " + s.DataTableAssetName); },
-                               [this](const DataTableManager::ReadFailure& f) {
-                                   events.push_back("failed " + f.DataTableAssetName);
-                                   EXPECT_EQ(f.UserData, &requester);
-                               });
+        store.SetReadCallbacks(
+            [this](const DataTableManager::ReadSuccess& s) { events.push_back("ok " + s.DataTableAssetName); },
+            [this](const DataTableManager::ReadFailure& f) {
+                events.push_back("failed " + f.DataTableAssetName);
+                EXPECT_EQ(f.UserData, &requester);
+            });
         assets.Put("Assets/ZIVAvav/DataTable/UIGroupTable.txt", "#\n\t1\t\tUIForm\t100\n");
         assets.Put("Assets/ZIVAvav/DataTable/UIGroupTable_Extra.txt", "#\n\t9\t\tExtra\t900\n");
         assets.Put("Assets/ZIVAvav/DataTable/UIGroupTable#B.txt", "#\n\t1\t\tVariantB\t100\n");
@@ -171,8 +174,9 @@ TEST_F(LoadDataTableTest, ConfigFilesFollowTheVariantRuleWithoutClassLookup) {
     assets.Put("Assets/ZIVAvav/Config/Config.txt", "#\n\tDefaultCoins\t\t30\n");
     assets.Put("Assets/ZIVAvav/Config/Config#B.txt", "#\n\tDefaultCoins\t\t99\n");
     std::vector<std::string> cfgEvents;
-    cfg.SetReadCallbacks([&](const ConfigManager::ReadSuccess& s) { cfgEvents.push_back("ok " + s.ConfigAssetName); },
-                         [&](const ConfigManager::ReadFailure& f) { cfgEvents.push_back("failed " + f.ConfigAssetName); });
+    cfg.SetReadCallbacks(
+        [&](const ConfigManager::ReadSuccess& s) { cfgEvents.push_back("ok " + s.ConfigAssetName); },
+        [&](const ConfigManager::ReadFailure& f) { cfgEvents.push_back("failed " + f.ConfigAssetName); });
     EXPECT_EQ(ConfigExtension::LoadConfig(cfg, "Config", "B", false, &requester), "Assets/ZIVAvav/Config/Config#B.txt");
     EXPECT_EQ(cfg.GetInt("DefaultCoins"), 99);
     ConfigManager plain;

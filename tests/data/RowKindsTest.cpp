@@ -92,7 +92,8 @@ TEST_F(RowKindsTest, ColumnsStartAtCellThreeAndAMissingCellFails) {
 
 TEST_F(RowKindsTest, EnumerationColumns) {
     DataTable<SignInDataTable> text("");
-    EXPECT_EQ(ParseOne(text, "\t3\t\t铲子\t10\tPlayerDataType.ShovelCount").PlayerDataType(), PlayerDataType::ShovelCount);
+    EXPECT_EQ(ParseOne(text, "\t3\t\t铲子\t10\tPlayerDataType.ShovelCount").PlayerDataType(),
+              PlayerDataType::ShovelCount);
 
     const auto signInRecord = [](uint8_t counter) {
         BinaryWriter row;
@@ -125,12 +126,18 @@ TEST_F(RowKindsTest, EmptyVectorCellsAreZero) {
 // a row hold the same value: negative numbers, non-ASCII text, empty enumeration and vector cells.
 std::string SampleCell(CellKind kind, size_t i) {
     switch (kind) {
-    case CellKind::Int: return i % 2 ? std::to_string(-static_cast<int>(i) * 1000003) : std::to_string(2147480000 + i);
-    case CellKind::Float: return i % 2 ? "-1.25e" + std::to_string(i % 5) : std::to_string(i) + ".0625";
-    case CellKind::Bool: return i % 2 ? "TRUE" : "false";
-    case CellKind::Text: return i % 2 ? "" : "黑猫·Black \"cat\" " + std::to_string(i);
-    case CellKind::Vector3: return i % 2 ? "" : "1.5,-" + std::to_string(i) + ",3e2";
-    case CellKind::Enum: return i % 2 ? "" : "Any.MasterpiecePuzzlePiece"; // a name in neither, or the last egg member
+    case CellKind::Int:
+        return i % 2 ? std::to_string(-static_cast<int>(i) * 1000003) : std::to_string(2147480000 + i);
+    case CellKind::Float:
+        return i % 2 ? "-1.25e" + std::to_string(i % 5) : std::to_string(i) + ".0625";
+    case CellKind::Bool:
+        return i % 2 ? "TRUE" : "false";
+    case CellKind::Text:
+        return i % 2 ? "" : "黑猫·Black \"cat\" " + std::to_string(i);
+    case CellKind::Vector3:
+        return i % 2 ? "" : "1.5,-" + std::to_string(i) + ",3e2";
+    case CellKind::Enum:
+        return i % 2 ? "" : "Any.MasterpiecePuzzlePiece"; // a name in neither, or the last egg member
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/tables/ConfigExtension.h"
 #include "data/tables/DataTableExtension.h"
 #include "data/tables/RowKindRegistry.h"
 #include "data/tables/rows/AuctionDataTable.h"
@@ -25,7 +26,6 @@
 #include "data/tables/rows/UpgradeTable.h"
 #include "data/tables/rows/WorkerCatDataTable.h"
 #include "data/tables/rows/YellowLotteryDataTable.h"
-#include "data/tables/ConfigExtension.h"
 #include "engine/text/Culture.h"
 #include "framework/config/ConfigManager.h"
 #include "framework/datatable/DataTableManager.h"
@@ -76,7 +76,8 @@ void Load(Loaded& out, bool useBytes) {
                                 [&](const auto& f) { out.failures.push_back(f.ErrorMessage); });
     out.config.SetReadCallbacks([&](const auto&) { ++out.successes; },
                                 [&](const auto& f) { out.failures.push_back(f.ErrorMessage); });
-    for (const RowKind& kind : AllRowKinds()) DataTableExtension::LoadDataTable(out.tables, kind.ClassName, "", useBytes, &out);
+    for (const RowKind& kind : AllRowKinds())
+        DataTableExtension::LoadDataTable(out.tables, kind.ClassName, "", useBytes, &out);
     ConfigExtension::LoadConfig(out.config, "GameConfig", "", useBytes, &out);
 }
 
@@ -128,7 +129,8 @@ TEST_P(ShippedDataTest, GroupsCarryTheNamesTheGameUses) {
     for (const auto& r : Table<EntityGroupTable>().Rows()) entity.insert(r.Name());
     for (const auto& r : Table<UIGroupTable>().Rows()) ui.insert(r.Name());
     for (const auto& r : Table<SoundGroupTable>().Rows()) sound.insert(r.Name());
-    EXPECT_EQ(entity, (std::multiset<std::string>{"Default", "Player", "Effect", "Item", "Level", "Bullet", "Unrecycle"}));
+    EXPECT_EQ(entity,
+              (std::multiset<std::string>{"Default", "Player", "Effect", "Item", "Level", "Bullet", "Unrecycle"}));
     EXPECT_EQ(ui, (std::multiset<std::string>{"UIForm", "Dialog", "Tips"}));
     EXPECT_EQ(sound, (std::multiset<std::string>{"Music", "Sound", "Vibrate", "Joystick"}));
     EXPECT_EQ(Table<SoundGroupTable>().GetDataRow(1)->Name(), "Music") << "group 1 is the one whose sounds loop";
@@ -139,7 +141,8 @@ TEST_P(ShippedDataTest, GroupsCarryTheNamesTheGameUses) {
         EXPECT_FALSE(form.UIPrefab().empty()) << "form " << form.Id();
     }
     EXPECT_EQ(groups.GetDataRow(Table<UITable>().GetDataRow(10)->UIGroupId())->Name(), "Tips") << "toasts";
-    for (int32_t id : {11, 12, 13, 15, 16, 31}) EXPECT_FALSE(Table<UITable>().GetDataRow(id)->EscapeClose()) << "form " << id;
+    for (int32_t id : {11, 12, 13, 15, 16, 31})
+        EXPECT_FALSE(Table<UITable>().GetDataRow(id)->EscapeClose()) << "form " << id;
     const auto& soundGroups = Table<SoundGroupTable>();
     for (const auto& s : Table<SoundTable>().Rows()) {
         EXPECT_TRUE(soundGroups.HasDataRow(s.SoundGroupId())) << "sound " << s.Id();
@@ -216,8 +219,9 @@ TEST_P(ShippedDataTest, PrizeTablesCanDrawAndHoldTheSpecialNames) {
 }
 
 TEST_P(ShippedDataTest, RewardsAndProgressionTables) {
-    const std::set<PlayerDataType> counters = {PlayerDataType::Coins, PlayerDataType::Diamond, PlayerDataType::ShovelCount,
-                                               PlayerDataType::FishFood, PlayerDataType::MasterpiecePuzzlePieceCount};
+    const std::set<PlayerDataType> counters = {PlayerDataType::Coins, PlayerDataType::Diamond,
+                                               PlayerDataType::ShovelCount, PlayerDataType::FishFood,
+                                               PlayerDataType::MasterpiecePuzzlePieceCount};
     for (const auto& r : Table<SignInDataTable>().Rows()) {
         EXPECT_GT(r.AddCount(), 0) << "day " << r.Id();
         EXPECT_TRUE(counters.count(r.PlayerDataType())) << "day " << r.Id();
@@ -354,7 +358,8 @@ TEST(ShippedDataFormsTest, TextAndBinaryHoldTheSameRows) {
         ASSERT_EQ(a->Count(), b->Count());
         EXPECT_GT(a->Count(), 0);
         for (int i = 0; i < a->Count(); ++i)
-            EXPECT_TRUE(kind.SameRows(a->RowAt(static_cast<size_t>(i)), b->RowAt(static_cast<size_t>(i)))) << "row " << i;
+            EXPECT_TRUE(kind.SameRows(a->RowAt(static_cast<size_t>(i)), b->RowAt(static_cast<size_t>(i))))
+                << "row " << i;
     }
     for (const char* key : {"DefaultCoins", "DefaultDiamonds", "AppStoreSteam"})
         EXPECT_EQ(text.config.GetString(key), binary.config.GetString(key));
@@ -380,7 +385,8 @@ TEST(ShippedDataCellsTest, NoMisreadableCells) {
                     EXPECT_EQ(cell.find(','), std::string_view::npos) << where;
                 }
                 if (kind.ColumnKinds[i - 3] == CellKind::Enum) {
-                    const std::string_view enumName = kind.ColumnNames[i - 3]; // both enum columns are named after their type
+                    const std::string_view enumName =
+                        kind.ColumnNames[i - 3]; // both enum columns are named after their type
                     const EnumInfo* info = nullptr;
                     int32_t value = 0;
                     EXPECT_TRUE(DataTableExtension::TryParseEnum(cell, info, value) && info->Name == enumName) << where;

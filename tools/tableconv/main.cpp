@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         ++warnings;
         std::cerr << argv[2] << ": " << message << "\n";
     });
-    const int result = std::string(argv[1]) == "table" ? ConvertTable(argv[2], argv[3]) : ConvertConfig(argv[2], argv[3]);
+    const int result =
+        std::string(argv[1]) == "table" ? ConvertTable(argv[2], argv[3]) : ConvertConfig(argv[2], argv[3]);
     if (result == 0 && warnings > 0) {
         std::error_code ec;
         fs::remove(argv[3], ec);

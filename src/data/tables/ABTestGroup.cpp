@@ -20,8 +20,12 @@ std::function<std::string()>& Source() {
 
 } // namespace
 
-std::string GetABTestGroup() { return Source()(); }
+std::string GetABTestGroup() {
+    return Source()();
+}
 
-void SetABTestGroupSource(std::function<std::string()> source) { Source() = source ? std::move(source) : FromSettings; }
+void SetABTestGroupSource(std::function<std::string()> source) {
+    Source() = source ? std::move(source) : FromSettings;
+}
 
 } // namespace data

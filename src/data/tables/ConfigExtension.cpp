@@ -8,11 +8,11 @@
 
 namespace data {
 
-std::string ConfigExtension::LoadConfig(framework::ConfigManager& cfg, std::string_view name, std::string_view abTestGroup,
-                                        bool useBytes, const void* userData) {
+std::string ConfigExtension::LoadConfig(framework::ConfigManager& cfg, std::string_view name,
+                                        std::string_view abTestGroup, bool useBytes, const void* userData) {
     using Paths = startup::UtilityBuiltin::AssetsPath;
-    const std::string fileName = DataTableExtension::ChooseFileName(name, abTestGroup, useBytes, &Paths::GetConfigPath,
-                                                                    [&](std::string_view p) { return cfg.HasAsset(p); });
+    const std::string fileName = DataTableExtension::ChooseFileName(
+        name, abTestGroup, useBytes, &Paths::GetConfigPath, [&](std::string_view p) { return cfg.HasAsset(p); });
     std::string path = Paths::GetConfigPath(fileName, useBytes);
     cfg.ReadData(path, userData);
     return path;
@@ -29,7 +29,8 @@ const std::string* ConfigExtension::ValueOf(const framework::ConfigManager& cfg,
 }
 
 void ConfigExtension::WarnUnreadable(std::string_view key, std::string_view reason) {
-    engine::Log::Warning(framework::TextUtility::Format("Config '{0}' is unreadable, the default is used: {1}", key, reason));
+    engine::Log::Warning(
+        framework::TextUtility::Format("Config '{0}' is unreadable, the default is used: {1}", key, reason));
 }
 
 namespace {
@@ -64,19 +65,23 @@ engine::Vector3 ConfigExtension::GetVector3(const framework::ConfigManager& cfg,
 
 std::vector<engine::Vector2> ConfigExtension::GetVector2Array(const framework::ConfigManager& cfg, std::string_view key,
                                                               std::vector<engine::Vector2> defaultArr) {
-    return Get(cfg, key, std::move(defaultArr),
-               [](std::string_view v) { return DataTableExtension::ParseVector2Array(v).value_or(std::vector<engine::Vector2>()); },
-               &WarnUnreadable);
+    return Get(
+        cfg, key, std::move(defaultArr),
+        [](std::string_view v) {
+            return DataTableExtension::ParseVector2Array(v).value_or(std::vector<engine::Vector2>());
+        },
+        &WarnUnreadable);
 }
 
 std::vector<engine::Vector2Int> ConfigExtension::GetVector2IntArray(const framework::ConfigManager& cfg,
                                                                     std::string_view key,
                                                                     std::vector<engine::Vector2Int> defaultArr) {
-    return Get(cfg, key, std::move(defaultArr),
-               [](std::string_view v) {
-                   return DataTableExtension::ParseVector2IntArray(v).value_or(std::vector<engine::Vector2Int>());
-               },
-               &WarnUnreadable);
+    return Get(
+        cfg, key, std::move(defaultArr),
+        [](std::string_view v) {
+            return DataTableExtension::ParseVector2IntArray(v).value_or(std::vector<engine::Vector2Int>());
+        },
+        &WarnUnreadable);
 }
 
 } // namespace data

@@ -28,7 +28,8 @@ public:
     static std::string LoadConfig(framework::ConfigManager& cfg, std::string_view name, std::string_view abTestGroup,
                                   bool useBytes, const void* userData);
     // The same with the group from the settings (GetABTestGroup, ABTestGroup.h).
-    static std::string LoadConfig(framework::ConfigManager& cfg, std::string_view name, bool useBytes, const void* userData);
+    static std::string LoadConfig(framework::ConfigManager& cfg, std::string_view name, bool useBytes,
+                                  const void* userData);
 
     static engine::Vector2Int GetVector2Int(const framework::ConfigManager& cfg, std::string_view key,
                                             engine::Vector2Int defaultValue = {});
@@ -38,7 +39,8 @@ public:
                                       engine::Vector3 defaultValue = {});
     // A value without any list (blank) gives an empty list.
     template <class T>
-    static std::vector<T> GetArray(const framework::ConfigManager& cfg, std::string_view key, std::vector<T> defaultValue);
+    static std::vector<T> GetArray(const framework::ConfigManager& cfg, std::string_view key,
+                                   std::vector<T> defaultValue);
     static std::vector<engine::Vector2> GetVector2Array(const framework::ConfigManager& cfg, std::string_view key,
                                                         std::vector<engine::Vector2> defaultArr);
     static std::vector<engine::Vector2Int> GetVector2IntArray(const framework::ConfigManager& cfg, std::string_view key,

@@ -157,10 +157,12 @@ protected:
 
 private:
     template <class F> static constexpr void ForEachColumn(F&& f) {
-        std::apply([&](const auto&... col) {
-            size_t i = 0;
-            (f(i++, col), ...);
-        }, Derived::Columns());
+        std::apply(
+            [&](const auto&... col) {
+                size_t i = 0;
+                (f(i++, col), ...);
+            },
+            Derived::Columns());
     }
     Derived& Self() { return static_cast<Derived&>(*this); }
     const Derived& Self() const { return static_cast<const Derived&>(*this); }
@@ -168,8 +170,9 @@ private:
 
 // Removes every leading and trailing double quote (DataTableExtension::DataTrimSeparators).
 inline std::string_view TrimCellQuotes(std::string_view cell) {
-    while (!cell.empty() && cell.front() == '"') cell.remove_prefix(1);
-    while (!cell.empty() && cell.back() == '"') cell.remove_suffix(1);
+    const char quote = DataTableExtension::DataTrimSeparators[0];
+    while (!cell.empty() && cell.front() == quote) cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == quote) cell.remove_suffix(1);
     return cell;
 }
 
@@ -180,14 +183,15 @@ template <class Derived> bool DataRow<Derived>::ParseDataRow(std::string_view li
     while (true) {
         const size_t end = line.find(DataTableExtension::DataSplitSeparators[0], start);
         if (count < kCells)
-            cells[count] = TrimCellQuotes(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            cells[count] = TrimCellQuotes(
+                line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         ++count;
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
     if (count < kCells)
-        throw framework::DataReadError(framework::TextUtility::Format("The row has {0} cells; {1} needs {2}.", count,
-                                                                      Derived::kTypeName, kCells));
+        throw framework::DataReadError(
+            framework::TextUtility::Format("The row has {0} cells; {1} needs {2}.", count, Derived::kTypeName, kCells));
     try {
         m_Id = DataTableExtension::ParseInt32(cells[1]);
     } catch (const framework::DataReadError& e) {
@@ -198,7 +202,8 @@ template <class Derived> bool DataRow<Derived>::ParseDataRow(std::string_view li
         try {
             Self().*(col.Member) = CellCodec<M>::Parse(cells[3 + i]);
         } catch (const framework::DataReadError& e) {
-            throw framework::DataReadError(framework::TextUtility::Format("Cell {0} ({1}): {2}", 3 + i, col.Name, e.what()));
+            throw framework::DataReadError(
+                framework::TextUtility::Format("Cell {0} ({1}): {2}", 3 + i, col.Name, e.what()));
         }
     });
     return true;

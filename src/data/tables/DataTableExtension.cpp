@@ -1,3 +1,7 @@
+// The cell rules of DataTableExtension (loading is in DataTableLoading.cpp).
+//   [SECTION] Helpers: splitting, numbers, UTF-8, enumeration members, dates
+//   [SECTION] Cell rules: the six kinds the row kinds use
+//   [SECTION] Further readers: vectors, colours, rectangles, dates, types, lists
 #include "data/tables/DataTableExtension.h"
 
 #include "data/tables/RowKindRegistry.h"
@@ -16,9 +20,13 @@ namespace data {
 using framework::DataReadError;
 using framework::TextUtility;
 
+// [SECTION] Helpers
+
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view t) {
     while (!t.empty() && IsWhite(t.front())) t.remove_prefix(1);
@@ -42,8 +50,7 @@ template <size_t N> std::array<std::string_view, N> SplitParts(std::string_view 
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    if (count < N)
-        throw DataReadError(TextUtility::Format("'{0}' needs {1} values separated by ','.", value, N));
+    if (count < N) throw DataReadError(TextUtility::Format("'{0}' needs {1} values separated by ','.", value, N));
     return parts;
 }
 
@@ -121,8 +128,9 @@ bool Expect(std::string_view& t, char c) {
 
 // [SECTION] Cell rules
 
-bool DataTableExtension::IsBlank(std::string_view value) { return Trim(value).empty(); }
-
+bool DataTableExtension::IsBlank(std::string_view value) {
+    return Trim(value).empty();
+}
 
 int32_t DataTableExtension::ParseInt32(std::string_view value) {
     int32_t v = 0;
@@ -143,7 +151,8 @@ float DataTableExtension::ParseFloat(std::string_view value) {
 float DataTableExtension::ReadFloat(framework::BinaryReader& reader) {
     const size_t at = reader.Position();
     const float v = reader.ReadSingle();
-    if (!std::isfinite(v)) throw DataReadError(TextUtility::Format("The float at byte {0} is not a finite number.", at));
+    if (!std::isfinite(v))
+        throw DataReadError(TextUtility::Format("The float at byte {0} is not a finite number.", at));
     return v;
 }
 
@@ -154,9 +163,13 @@ bool DataTableExtension::ParseBool(std::string_view value) {
     throw DataReadError(TextUtility::Format("'{0}' is not true or false.", value));
 }
 
-std::string DataTableExtension::ParseString(std::string_view value) { return CleanUtf8(std::string(value)); }
+std::string DataTableExtension::ParseString(std::string_view value) {
+    return CleanUtf8(std::string(value));
+}
 
-std::string DataTableExtension::ReadString(framework::BinaryReader& reader) { return CleanUtf8(reader.ReadString()); }
+std::string DataTableExtension::ReadString(framework::BinaryReader& reader) {
+    return CleanUtf8(reader.ReadString());
+}
 
 engine::Vector3 DataTableExtension::ParseVector3(std::string_view value) {
     if (IsBlank(value)) return {};
@@ -175,15 +188,16 @@ int32_t DataTableExtension::ParseEnumValue(const EnumInfo& info, std::string_vie
     size_t start = 0;
     while (true) {
         const size_t end = value.find('|', start);
-        const std::string_view part = value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!part.empty()) parts.push_back(part);
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
     if (parts.size() == 1) {
         if (const auto v = MemberValue(info, MemberOfPart(parts[0], value), false)) return *v;
-        engine::Log::Warning(TextUtility::Format("Enumeration cell '{0}' names no member of {1}; it reads as {2}.", value,
-                                                 info.Name, info.NameOf(0)));
+        engine::Log::Warning(TextUtility::Format("Enumeration cell '{0}' names no member of {1}; it reads as {2}.",
+                                                 value, info.Name, info.NameOf(0)));
         return 0;
     }
     int32_t result = 0;
@@ -191,8 +205,8 @@ int32_t DataTableExtension::ParseEnumValue(const EnumInfo& info, std::string_vie
         if (const auto v = MemberValue(info, MemberOfPart(part, value), true)) {
             result |= *v;
         } else {
-            engine::Log::Warning(TextUtility::Format("Enumeration cell '{0}': '{1}' names no member of {2} and is skipped.",
-                                                     value, part, info.Name));
+            engine::Log::Warning(TextUtility::Format(
+                "Enumeration cell '{0}': '{1}' names no member of {2} and is skipped.", value, part, info.Name));
         }
     }
     return result;
@@ -200,7 +214,8 @@ int32_t DataTableExtension::ParseEnumValue(const EnumInfo& info, std::string_vie
 
 int32_t DataTableExtension::ReadEnumValue(const EnumInfo& info, framework::BinaryReader& reader) {
     const int32_t v = reader.Read7BitEncodedInt32();
-    if (!info.IsDefined(v)) throw DataReadError(TextUtility::Format("Value {0} is not defined in enum {1}.", v, info.Name));
+    if (!info.IsDefined(v))
+        throw DataReadError(TextUtility::Format("Value {0} is not defined in enum {1}.", v, info.Name));
     return v;
 }
 
@@ -285,8 +300,10 @@ engine::Color32 DataTableExtension::ParseColor32(std::string_view value) {
     if (IsBlank(value)) return {255, 255, 255, 255};
     const auto v = ParseInts<4>(value);
     for (int32_t c : v)
-        if (c < 0 || c > 255) throw DataReadError(TextUtility::Format("'{0}': each colour channel is 0 to 255.", value));
-    return {static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]), static_cast<uint8_t>(v[3])};
+        if (c < 0 || c > 255)
+            throw DataReadError(TextUtility::Format("'{0}': each colour channel is 0 to 255.", value));
+    return {static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
+            static_cast<uint8_t>(v[3])};
 }
 engine::Color32 DataTableExtension::ReadColor32(framework::BinaryReader& reader) {
     engine::Color32 c;
@@ -339,7 +356,8 @@ DateTime DataTableExtension::ParseDateTime(std::string_view value) {
     if (IsBlank(value)) return {};
     std::string_view t = Trim(value);
     int d = 0, m = 0, y = 0, h = 0, mi = 0, s = 0;
-    bool ok = ReadDigits(t, 1, 2, d) && Expect(t, '/') && ReadDigits(t, 1, 2, m) && Expect(t, '/') && ReadDigits(t, 4, 4, y);
+    bool ok =
+        ReadDigits(t, 1, 2, d) && Expect(t, '/') && ReadDigits(t, 1, 2, m) && Expect(t, '/') && ReadDigits(t, 4, 4, y);
     if (ok && !t.empty()) {
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         ok = ReadDigits(t, 1, 2, h) && Expect(t, ':') && ReadDigits(t, 2, 2, mi);
@@ -347,7 +365,9 @@ DateTime DataTableExtension::ParseDateTime(std::string_view value) {
         ok = ok && t.empty();
     }
     const std::optional<DateTime> dt = ok ? DateTime::FromParts(y, m, d, h, mi, s) : std::nullopt;
-    if (!dt) throw DataReadError(TextUtility::Format("'{0}' is not a date and time (day/month/year hours:minutes:seconds).", value));
+    if (!dt)
+        throw DataReadError(
+            TextUtility::Format("'{0}' is not a date and time (day/month/year hours:minutes:seconds).", value));
     return *dt;
 }
 
@@ -359,9 +379,13 @@ DateTime DataTableExtension::ReadDateTime(framework::BinaryReader& reader) {
     return DateTime{ticks};
 }
 
-const RowKind* DataTableExtension::ParseType(std::string_view value) { return FindRowKind(value); }
+const RowKind* DataTableExtension::ParseType(std::string_view value) {
+    return FindRowKind(value);
+}
 
-const RowKind* DataTableExtension::ReadType(framework::BinaryReader& reader) { return FindRowKind(ReadString(reader)); }
+const RowKind* DataTableExtension::ReadType(framework::BinaryReader& reader) {
+    return FindRowKind(ReadString(reader));
+}
 
 std::vector<std::string_view> DataTableExtension::ParseArrayElements(std::string_view value) {
     std::vector<std::string_view> out;
@@ -484,7 +508,11 @@ char32_t DataTableExtension::ConvertChar(std::string_view part) {
 char32_t DataTableExtension::ReadChar(framework::BinaryReader& reader) {
     const size_t at = reader.Position();
     const uint8_t lead = reader.ReadByte();
-    const size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 9;
+    const size_t extra = lead < 0x80           ? 0
+                         : (lead >> 5) == 0x6  ? 1
+                         : (lead >> 4) == 0xE  ? 2
+                         : (lead >> 3) == 0x1E ? 3
+                                               : 9;
     if (extra == 9) throw DataReadError(TextUtility::Format("The byte at {0} does not start a UTF-8 character.", at));
     std::string bytes(1, static_cast<char>(lead));
     const auto rest = reader.ReadBytes(extra);

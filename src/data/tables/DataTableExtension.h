@@ -79,7 +79,8 @@ struct DateTime {
     int64_t Ticks = 0;
 
     // Nothing when a part is out of range (the date must exist).
-    static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
+                                             int second = 0);
     constexpr bool operator==(const DateTime&) const = default;
 };
 

@@ -9,9 +9,12 @@
 namespace data {
 
 template <class T> constexpr size_t DataTableExtension::MinBinarySize() {
-    if constexpr (std::is_same_v<T, float>) return 4;
-    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int64_t> || std::is_same_v<T, DateTime>) return 8;
-    else return 1;
+    if constexpr (std::is_same_v<T, float>)
+        return 4;
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int64_t> || std::is_same_v<T, DateTime>)
+        return 8;
+    else
+        return 1;
 }
 
 template <class T> T DataTableExtension::ConvertScalar(std::string_view part) {
@@ -49,15 +52,24 @@ template <class T> T DataTableExtension::ConvertScalar(std::string_view part) {
 }
 
 template <class T> T DataTableExtension::ReadScalar(framework::BinaryReader& reader) {
-    if constexpr (std::is_same_v<T, int32_t>) return reader.Read7BitEncodedInt32();
-    else if constexpr (std::is_same_v<T, int64_t>) return reader.ReadInt64();
-    else if constexpr (std::is_same_v<T, float>) return ReadFloat(reader);
-    else if constexpr (std::is_same_v<T, double>) return reader.ReadDouble();
-    else if constexpr (std::is_same_v<T, bool>) return reader.ReadBoolean();
-    else if constexpr (std::is_same_v<T, std::string>) return ReadString(reader);
-    else if constexpr (std::is_same_v<T, uint8_t>) return reader.ReadByte();
-    else if constexpr (std::is_same_v<T, char32_t>) return ReadChar(reader);
-    else if constexpr (std::is_same_v<T, DateTime>) return ReadDateTime(reader);
+    if constexpr (std::is_same_v<T, int32_t>)
+        return reader.Read7BitEncodedInt32();
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return reader.ReadInt64();
+    else if constexpr (std::is_same_v<T, float>)
+        return ReadFloat(reader);
+    else if constexpr (std::is_same_v<T, double>)
+        return reader.ReadDouble();
+    else if constexpr (std::is_same_v<T, bool>)
+        return reader.ReadBoolean();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ReadString(reader);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return reader.ReadByte();
+    else if constexpr (std::is_same_v<T, char32_t>)
+        return ReadChar(reader);
+    else if constexpr (std::is_same_v<T, DateTime>)
+        return ReadDateTime(reader);
     else {
         static_assert(std::is_enum_v<T>, "no binary rule for this list element");
         return ReadEnum<T>(reader);
@@ -70,7 +82,8 @@ template <class T> std::optional<std::vector<T>> DataTableExtension::ParseArray(
     size_t start = 0;
     while (true) {
         const size_t end = value.find(',', start);
-        const std::string_view part = value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         try {
             out.push_back(ConvertScalar<T>(part));
         } catch (const std::exception& e) {

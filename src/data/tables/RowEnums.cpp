@@ -8,9 +8,15 @@ namespace data {
 namespace {
 
 constexpr EnumMember kPlayerDataType[] = {
-    {"Coins", 0},       {"Diamond", 1},          {"Hp", 2},
-    {"Energy", 3},      {"LevelId", 4},          {"ShovelCount", 5},
-    {"ItemUnlocked", 6}, {"FishFood", 7},        {"PaintedEggsCount", 8},
+    {"Coins", 0},
+    {"Diamond", 1},
+    {"Hp", 2},
+    {"Energy", 3},
+    {"LevelId", 4},
+    {"ShovelCount", 5},
+    {"ItemUnlocked", 6},
+    {"FishFood", 7},
+    {"PaintedEggsCount", 8},
     {"MasterpiecePuzzlePieceCount", 9},
 };
 constexpr EnumMember kPaintedEggsEnum[] = {
@@ -45,12 +51,22 @@ std::string_view EnumInfo::NameOf(int32_t value) const {
     return {};
 }
 
-const EnumInfo& EnumTraits<PlayerDataType>::Info() { return kPlayerDataTypeInfo; }
-const EnumInfo& EnumTraits<PaintedEggsEnum>::Info() { return kPaintedEggsEnumInfo; }
+const EnumInfo& EnumTraits<PlayerDataType>::Info() {
+    return kPlayerDataTypeInfo;
+}
+const EnumInfo& EnumTraits<PaintedEggsEnum>::Info() {
+    return kPaintedEggsEnumInfo;
+}
 
-std::span<const EnumInfo* const> KnownEnums() { return kKnown; }
+std::span<const EnumInfo* const> KnownEnums() {
+    return kKnown;
+}
 
-std::string_view EnumMemberName(PlayerDataType value) { return kPlayerDataTypeInfo.NameOf(static_cast<int32_t>(value)); }
-std::string_view EnumMemberName(PaintedEggsEnum value) { return kPaintedEggsEnumInfo.NameOf(static_cast<int32_t>(value)); }
+std::string_view EnumMemberName(PlayerDataType value) {
+    return kPlayerDataTypeInfo.NameOf(static_cast<int32_t>(value));
+}
+std::string_view EnumMemberName(PaintedEggsEnum value) {
+    return kPaintedEggsEnumInfo.NameOf(static_cast<int32_t>(value));
+}
 
 } // namespace data

@@ -50,12 +50,8 @@ struct EnumInfo {
 };
 
 template <class E> struct EnumTraits;
-template <> struct EnumTraits<PlayerDataType> {
-    static const EnumInfo& Info();
-};
-template <> struct EnumTraits<PaintedEggsEnum> {
-    static const EnumInfo& Info();
-};
+template <> struct EnumTraits<PlayerDataType> { static const EnumInfo& Info(); };
+template <> struct EnumTraits<PaintedEggsEnum> { static const EnumInfo& Info(); };
 
 // Every enumeration that a cell may name, for look-ups by enumeration name.
 std::span<const EnumInfo* const> KnownEnums();

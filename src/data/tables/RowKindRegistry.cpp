@@ -1,30 +1,30 @@
 #include "data/tables/RowKindRegistry.h"
 
-#include "data/tables/rows/EntityGroupTable.h"
-#include "data/tables/rows/UIGroupTable.h"
-#include "data/tables/rows/UITable.h"
-#include "data/tables/rows/SoundGroupTable.h"
-#include "data/tables/rows/SoundTable.h"
-#include "data/tables/rows/LanguagesTable.h"
-#include "data/tables/rows/CameraViewTable.h"
-#include "data/tables/rows/LevelTable.h"
-#include "data/tables/rows/ColorTable.h"
-#include "data/tables/rows/CombatUnitTable.h"
-#include "data/tables/rows/GameProgressTable.h"
-#include "data/tables/rows/PlateData.h"
-#include "data/tables/rows/GreenLotteryDataTable.h"
-#include "data/tables/rows/YellowLotteryDataTable.h"
-#include "data/tables/rows/RedLotteryDataTable.h"
-#include "data/tables/rows/GuaranteedTable.h"
-#include "data/tables/rows/LuckyCharmsTable.h"
-#include "data/tables/rows/UpgradeTable.h"
-#include "data/tables/rows/WorkerCatDataTable.h"
 #include "data/tables/rows/AuctionDataTable.h"
 #include "data/tables/rows/AuctionEventTable.h"
-#include "data/tables/rows/PaintedEggsDataTable.h"
+#include "data/tables/rows/CameraViewTable.h"
+#include "data/tables/rows/ColorTable.h"
+#include "data/tables/rows/CombatUnitTable.h"
 #include "data/tables/rows/EggsMysteryGiftsTable.h"
-#include "data/tables/rows/SignInDataTable.h"
+#include "data/tables/rows/EntityGroupTable.h"
+#include "data/tables/rows/GameProgressTable.h"
+#include "data/tables/rows/GreenLotteryDataTable.h"
+#include "data/tables/rows/GuaranteedTable.h"
+#include "data/tables/rows/LanguagesTable.h"
+#include "data/tables/rows/LevelTable.h"
+#include "data/tables/rows/LuckyCharmsTable.h"
 #include "data/tables/rows/OnlineRewardsTable.h"
+#include "data/tables/rows/PaintedEggsDataTable.h"
+#include "data/tables/rows/PlateData.h"
+#include "data/tables/rows/RedLotteryDataTable.h"
+#include "data/tables/rows/SignInDataTable.h"
+#include "data/tables/rows/SoundGroupTable.h"
+#include "data/tables/rows/SoundTable.h"
+#include "data/tables/rows/UIGroupTable.h"
+#include "data/tables/rows/UITable.h"
+#include "data/tables/rows/UpgradeTable.h"
+#include "data/tables/rows/WorkerCatDataTable.h"
+#include "data/tables/rows/YellowLotteryDataTable.h"
 #include "framework/datatable/DataTableManager.h"
 
 #include <array>
@@ -89,7 +89,9 @@ const RowKind* FindRowKind(std::string_view className) {
     return nullptr;
 }
 
-std::span<const RowKind> AllRowKinds() { return kRowKinds; }
+std::span<const RowKind> AllRowKinds() {
+    return kRowKinds;
+}
 
 std::string HeaderLine(const RowKind& kind) {
     std::string out = "#\tId\tComment";

@@ -16,7 +16,9 @@ void ConfigComponent::OnAwake() {
                      [this](const ReadFailure& f) { OnReadFailure(f); });
 }
 
-void ConfigComponent::OnTeardown() { SetReadCallbacks({}, {}); }
+void ConfigComponent::OnTeardown() {
+    SetReadCallbacks({}, {});
+}
 
 void ConfigComponent::OnReadSuccess(const ReadSuccess& s) {
     EventComponent* events = GameEntry::GetComponent<EventComponent>();

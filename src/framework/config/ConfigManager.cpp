@@ -13,7 +13,9 @@ namespace framework {
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -102,8 +104,8 @@ bool ConfigManager::ParseData(std::string_view text, DataReadProblem& problem) {
             if (i < 4) cells[i] = part;
         });
         if (count != 4) {
-            problem = {TextUtility::Format("Line {0}: a config line needs 4 tab-separated cells, it has {1}.", lineNumber,
-                                           count),
+            problem = {TextUtility::Format("Line {0}: a config line needs 4 tab-separated cells, it has {1}.",
+                                           lineNumber, count),
                        engine::LogLevel::Warning};
             return false;
         }
@@ -133,7 +135,8 @@ bool ConfigManager::ParseData(std::span<const uint8_t> bytes, DataReadProblem& p
     return AddAll(entries, pairs, "Pair", problem);
 }
 
-void ConfigManager::Fail(std::string_view assetPath, std::string message, const void* userData, engine::LogLevel level) {
+void ConfigManager::Fail(std::string_view assetPath, std::string message, const void* userData,
+                         engine::LogLevel level) {
     engine::Log::Write(level, message);
     if (m_OnFailure) m_OnFailure(ReadFailure{std::string(assetPath), std::move(message), userData});
 }

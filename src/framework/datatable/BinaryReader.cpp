@@ -8,7 +8,8 @@
 
 namespace framework {
 
-static_assert(std::endian::native == std::endian::little, "the binary forms are read and written as they lie in memory");
+static_assert(std::endian::native == std::endian::little,
+              "the binary forms are read and written as they lie in memory");
 
 bool BinaryReader::TryRead7BitEncodedInt32(int32_t& value) {
     uint32_t result = 0;
@@ -29,14 +30,15 @@ bool BinaryReader::TryRead7BitEncodedInt32(int32_t& value) {
 int32_t BinaryReader::Read7BitEncodedInt32() {
     int32_t value = 0;
     if (TryRead7BitEncodedInt32(value)) return value;
-    if (Remaining() >= 5) throw DataReadError(TextUtility::Format("Invalid 7-bit encoded integer at byte {0}.", m_Position));
+    if (Remaining() >= 5)
+        throw DataReadError(TextUtility::Format("Invalid 7-bit encoded integer at byte {0}.", m_Position));
     throw DataReadError(TextUtility::Format("The data ends inside a 7-bit encoded integer at byte {0}.", m_Position));
 }
 
 void BinaryReader::Require(size_t count) const {
     if (count > Remaining())
-        throw DataReadError(TextUtility::Format("The data ends at byte {0}: {1} more bytes needed, {2} left.", m_Bytes.size(),
-                                                count, Remaining()));
+        throw DataReadError(TextUtility::Format("The data ends at byte {0}: {1} more bytes needed, {2} left.",
+                                                m_Bytes.size(), count, Remaining()));
 }
 
 uint8_t BinaryReader::ReadByte() {
@@ -44,7 +46,9 @@ uint8_t BinaryReader::ReadByte() {
     return m_Bytes[m_Position++];
 }
 
-bool BinaryReader::ReadBoolean() { return ReadByte() != 0; }
+bool BinaryReader::ReadBoolean() {
+    return ReadByte() != 0;
+}
 
 float BinaryReader::ReadSingle() {
     Require(4);
@@ -81,8 +85,8 @@ std::string BinaryReader::ReadString() {
     const size_t at = m_Position;
     const int32_t length = Read7BitEncodedInt32();
     if (length < 0 || static_cast<size_t>(length) > Remaining())
-        throw DataReadError(TextUtility::Format("Text length {0} at byte {1} runs past the end of the data ({2} bytes left).",
-                                                length, at, Remaining()));
+        throw DataReadError(TextUtility::Format(
+            "Text length {0} at byte {1} runs past the end of the data ({2} bytes left).", length, at, Remaining()));
     const auto bytes = ReadBytes(static_cast<size_t>(length));
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -91,8 +95,8 @@ int32_t BinaryReader::ReadCount(size_t minElementSize) {
     const size_t at = m_Position;
     const int32_t count = Read7BitEncodedInt32();
     if (count < 0 || static_cast<uint64_t>(count) * minElementSize > Remaining())
-        throw DataReadError(TextUtility::Format("Element count {0} at byte {1} is larger than the data left ({2} bytes).",
-                                                count, at, Remaining()));
+        throw DataReadError(TextUtility::Format(
+            "Element count {0} at byte {1} is larger than the data left ({2} bytes).", count, at, Remaining()));
     return count;
 }
 

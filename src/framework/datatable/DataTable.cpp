@@ -4,7 +4,6 @@
 #include "framework/datatable/TextLines.h"
 #include "framework/helpers/ITextHelper.h"
 
-
 namespace framework {
 
 DataTableBase::DataTableBase(std::type_index rowType, std::string_view rowTypeName, std::string_view name)
@@ -12,7 +11,9 @@ DataTableBase::DataTableBase(std::type_index rowType, std::string_view rowTypeNa
 
 DataTableBase::~DataTableBase() = default;
 
-std::string DataTableBase::FullName() const { return m_Name.empty() ? m_RowTypeName : m_RowTypeName + "_" + m_Name; }
+std::string DataTableBase::FullName() const {
+    return m_Name.empty() ? m_RowTypeName : m_RowTypeName + "_" + m_Name;
+}
 
 const DataRowBase* DataTableBase::GetDataRowBase(int32_t id) const {
     const auto it = m_Index.find(id);
@@ -71,7 +72,8 @@ bool DataTableBase::ParseData(std::span<const uint8_t> bytes, const void* userDa
         try {
             row->ParseDataRow(rowBytes, userData);
         } catch (const std::exception& e) {
-            problem = {TextUtility::Format("Record {0} at byte {1}: {2}", record, at, e.what()), engine::LogLevel::Warning};
+            problem = {TextUtility::Format("Record {0} at byte {1}: {2}", record, at, e.what()),
+                       engine::LogLevel::Warning};
             return false;
         }
         rows.push_back(std::move(row));

@@ -93,7 +93,8 @@ public:
     const T* GetMaxIdDataRow() const { return m_Rows.empty() ? nullptr : Cast(m_Rows[m_MaxIdIndex]); }
     // Every row in file order, as const T&.
     auto Rows() const {
-        return m_Rows | std::views::transform([](const std::unique_ptr<DataRowBase>& r) -> const T& { return *Cast(r); });
+        return m_Rows |
+               std::views::transform([](const std::unique_ptr<DataRowBase>& r) -> const T& { return *Cast(r); });
     }
     // Every row in file order; empty when the table is.
     std::vector<const T*> GetAllDataRows() const {

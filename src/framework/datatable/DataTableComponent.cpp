@@ -16,7 +16,9 @@ void DataTableComponent::OnAwake() {
                      [this](const ReadFailure& f) { OnReadFailure(f); });
 }
 
-void DataTableComponent::OnTeardown() { SetReadCallbacks({}, {}); }
+void DataTableComponent::OnTeardown() {
+    SetReadCallbacks({}, {});
+}
 
 void DataTableComponent::OnReadSuccess(const ReadSuccess& s) {
     EventComponent* events = GameEntry::GetComponent<EventComponent>();

@@ -58,9 +58,10 @@ void DataTableManager::ReportFailure(std::string_view assetName, std::string_vie
 void DataTableManager::ReadData(DataTableBase& table, std::string_view assetPath, const void* userData) {
     const std::optional<std::vector<uint8_t>> asset = m_Source.ReadBytes(assetPath);
     if (!asset) {
-        ReportFailure(assetPath,
-                      TextUtility::Format("Can not load data table '{0}' from asset '{1}'.", table.FullName(), assetPath),
-                      userData, engine::LogLevel::Warning);
+        ReportFailure(
+            assetPath,
+            TextUtility::Format("Can not load data table '{0}' from asset '{1}'.", table.FullName(), assetPath),
+            userData, engine::LogLevel::Warning);
         return;
     }
     DataReadProblem problem;
@@ -73,8 +74,8 @@ void DataTableManager::ReadData(DataTableBase& table, std::string_view assetPath
     }
     if (!ok) {
         ReportFailure(assetPath,
-                      TextUtility::Format("Can not parse data table '{0}' from asset '{1}': {2}", table.FullName(), assetPath,
-                                          problem.Message),
+                      TextUtility::Format("Can not parse data table '{0}' from asset '{1}': {2}", table.FullName(),
+                                          assetPath, problem.Message),
                       userData, problem.Level);
         return;
     }

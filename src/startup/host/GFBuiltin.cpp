@@ -13,6 +13,8 @@
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/datatable/DataTableComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
@@ -30,6 +32,8 @@ using engine::Ref;
 struct Accessors {
     Ref<GFBuiltin> instance;
     Ref<framework::BaseComponent> base;
+    Ref<framework::ConfigComponent> config;
+    Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
@@ -65,16 +69,16 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no configuration, data-node, data-table, download, entity, file-system,
-// network, scene, sound, object-pool or web-request component yet.
+// The framework has no data-node, download, entity, file-system, network, scene, sound,
+// object-pool or web-request component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
-    return nullptr;
+    return A().config.Get();
 }
 framework::DataNodeComponent* GFBuiltin::DataNode() {
     return nullptr;
 }
 framework::DataTableComponent* GFBuiltin::DataTable() {
-    return nullptr;
+    return A().dataTable.Get();
 }
 framework::DebuggerComponent* GFBuiltin::Debugger() {
     return A().debugger.Get();
@@ -169,6 +173,8 @@ void GFBuiltin::Start() {
     Accessors& a = A();
     // In the order the framework expects them to be looked up.
     a.base = GameEntry::GetComponent<framework::BaseComponent>();
+    a.config = GameEntry::GetComponent<framework::ConfigComponent>();
+    a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
     a.event = GameEntry::GetComponent<framework::EventComponent>();
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();

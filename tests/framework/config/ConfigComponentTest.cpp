@@ -47,7 +47,8 @@ TEST_F(ConfigComponentTest, SuccessAndFailureArriveAtTheNextUpdate) {
     config->ReadData("Assets/ZIVAvav/Config/Bad.txt", &requester);
     EXPECT_TRUE(heard.empty());
     Step();
-    EXPECT_EQ(heard, (std::vector<std::string>{"success Assets/ZIVAvav/Config/Game.txt", "failure Assets/ZIVAvav/Config/Bad.txt"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"success Assets/ZIVAvav/Config/Game.txt",
+                                               "failure Assets/ZIVAvav/Config/Bad.txt"}));
     EXPECT_EQ(config->GetInt("DefaultCoins"), 20);
 }
 

@@ -59,10 +59,11 @@ TEST_F(ConfigManagerTest, EntryViews) {
         float f;
     };
     const Case cases[] = {
-        {"True", true, 0, 0},         {" false ", false, 0, 0}, {"12", false, 12, 12},
-        {" -7 ", false, -7, -7},      {"1.5", false, 0, 1.5f},  {"1,000", false, 0, 1000},
-        {"x", false, 0, 0},           {"", false, 0, 0},        {"1", false, 1, 1},
-        {"https://example.org/app", false, 0, 0},
+        {"True", true, 0, 0},    {" false ", false, 0, 0},
+        {"12", false, 12, 12},   {" -7 ", false, -7, -7},
+        {"1.5", false, 0, 1.5f}, {"1,000", false, 0, 1000},
+        {"x", false, 0, 0},      {"", false, 0, 0},
+        {"1", false, 1, 1},      {"https://example.org/app", false, 0, 0},
     };
     for (const auto& c : cases) {
         const ConfigEntry e = ConfigManager::MakeEntry(c.value);
@@ -131,8 +132,9 @@ TEST_F(ConfigManagerTest, ReadDataReportsThroughTheCallbacks) {
     cfg.ReadData("Assets/ZIVAvav/Config/Good.txt", &requester);
     cfg.ReadData("Assets/ZIVAvav/Config/Bad.txt", &requester);
     cfg.ReadData("Assets/ZIVAvav/Config/None.txt", &requester);
-    EXPECT_EQ(events, (std::vector<std::string>{"ok Assets/ZIVAvav/Config/Good.txt", "failed Assets/ZIVAvav/Config/Bad.txt",
-                                                "failed Assets/ZIVAvav/Config/None.txt"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"ok Assets/ZIVAvav/Config/Good.txt", "failed Assets/ZIVAvav/Config/Bad.txt",
+                                        "failed Assets/ZIVAvav/Config/None.txt"}));
     EXPECT_EQ(cfg.GetInt("DefaultCoins"), 30);
 }
 

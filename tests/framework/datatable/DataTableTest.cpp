@@ -148,7 +148,9 @@ protected:
         store.SetReadCallbacks([this](const DataTableManager::ReadSuccess& s) { successes.push_back(s); },
                                [this](const DataTableManager::ReadFailure& f) { failures.push_back(f); });
     }
-    void Put(const std::string& path, std::string_view text) { files[path] = std::vector<uint8_t>(text.begin(), text.end()); }
+    void Put(const std::string& path, std::string_view text) {
+        files[path] = std::vector<uint8_t>(text.begin(), text.end());
+    }
 
     std::map<std::string, std::vector<uint8_t>> files;
     DataTableManager store;

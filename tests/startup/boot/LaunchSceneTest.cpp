@@ -106,6 +106,8 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
 
     EXPECT_NE(GFBuiltin::Instance(), nullptr);
     EXPECT_NE(GFBuiltin::Base(), nullptr);
+    EXPECT_NE(GFBuiltin::Config(), nullptr);
+    EXPECT_NE(GFBuiltin::DataTable(), nullptr);
     EXPECT_NE(GFBuiltin::Debugger(), nullptr);
     EXPECT_NE(GFBuiltin::Event(), nullptr);
     EXPECT_NE(GFBuiltin::Fsm(), nullptr);

@@ -32,7 +32,16 @@ public:
 private:
     friend DataRow<AuctionDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &AuctionDataTable::m_Name), Col("InitialPrice", &AuctionDataTable::m_InitialPrice), Col("UnlockCoin", &AuctionDataTable::m_UnlockCoin), Col("Duration", &AuctionDataTable::m_Duration), Col("CoolingTime", &AuctionDataTable::m_CoolingTime), Col("ChangePriceTime", &AuctionDataTable::m_ChangePriceTime), Col("PercentageLowerPrice", &AuctionDataTable::m_PercentageLowerPrice), Col("PriceCapPercentage", &AuctionDataTable::m_PriceCapPercentage), Col("Description", &AuctionDataTable::m_Description), Col("Weight", &AuctionDataTable::m_Weight)};
+        return std::tuple{Col("Name", &AuctionDataTable::m_Name),
+                          Col("InitialPrice", &AuctionDataTable::m_InitialPrice),
+                          Col("UnlockCoin", &AuctionDataTable::m_UnlockCoin),
+                          Col("Duration", &AuctionDataTable::m_Duration),
+                          Col("CoolingTime", &AuctionDataTable::m_CoolingTime),
+                          Col("ChangePriceTime", &AuctionDataTable::m_ChangePriceTime),
+                          Col("PercentageLowerPrice", &AuctionDataTable::m_PercentageLowerPrice),
+                          Col("PriceCapPercentage", &AuctionDataTable::m_PriceCapPercentage),
+                          Col("Description", &AuctionDataTable::m_Description),
+                          Col("Weight", &AuctionDataTable::m_Weight)};
     }
 
     std::string m_Name;

@@ -26,7 +26,13 @@ public:
 private:
     friend DataRow<AuctionEventTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("TargetID", &AuctionEventTable::m_TargetID), Col("MinBuyCoin", &AuctionEventTable::m_MinBuyCoin), Col("MaxBuyCoin", &AuctionEventTable::m_MaxBuyCoin), Col("BuyEventText", &AuctionEventTable::m_BuyEventText), Col("Duration", &AuctionEventTable::m_Duration), Col("CoolingTime", &AuctionEventTable::m_CoolingTime), Col("Weight", &AuctionEventTable::m_Weight)};
+        return std::tuple{Col("TargetID", &AuctionEventTable::m_TargetID),
+                          Col("MinBuyCoin", &AuctionEventTable::m_MinBuyCoin),
+                          Col("MaxBuyCoin", &AuctionEventTable::m_MaxBuyCoin),
+                          Col("BuyEventText", &AuctionEventTable::m_BuyEventText),
+                          Col("Duration", &AuctionEventTable::m_Duration),
+                          Col("CoolingTime", &AuctionEventTable::m_CoolingTime),
+                          Col("Weight", &AuctionEventTable::m_Weight)};
     }
 
     int32_t m_TargetID = 0;

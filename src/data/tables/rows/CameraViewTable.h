@@ -16,7 +16,8 @@ public:
 private:
     friend DataRow<CameraViewTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("FollowOffset", &CameraViewTable::m_FollowOffset), Col("AimOffset", &CameraViewTable::m_AimOffset)};
+        return std::tuple{Col("FollowOffset", &CameraViewTable::m_FollowOffset),
+                          Col("AimOffset", &CameraViewTable::m_AimOffset)};
     }
 
     engine::Vector3 m_FollowOffset;

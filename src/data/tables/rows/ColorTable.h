@@ -13,9 +13,7 @@ public:
 
 private:
     friend DataRow<ColorTable>;
-    static constexpr auto Columns() {
-        return std::tuple{Col("ColorHex", &ColorTable::m_ColorHex)};
-    }
+    static constexpr auto Columns() { return std::tuple{Col("ColorHex", &ColorTable::m_ColorHex)}; }
 
     std::string m_ColorHex;
 };

@@ -24,7 +24,12 @@ public:
 private:
     friend DataRow<CombatUnitTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("PrefabName", &CombatUnitTable::m_PrefabName), Col("AttackRadius", &CombatUnitTable::m_AttackRadius), Col("MoveSpeed", &CombatUnitTable::m_MoveSpeed), Col("Hp", &CombatUnitTable::m_Hp), Col("Damage", &CombatUnitTable::m_Damage), Col("MaxAttackCount", &CombatUnitTable::m_MaxAttackCount)};
+        return std::tuple{Col("PrefabName", &CombatUnitTable::m_PrefabName),
+                          Col("AttackRadius", &CombatUnitTable::m_AttackRadius),
+                          Col("MoveSpeed", &CombatUnitTable::m_MoveSpeed),
+                          Col("Hp", &CombatUnitTable::m_Hp),
+                          Col("Damage", &CombatUnitTable::m_Damage),
+                          Col("MaxAttackCount", &CombatUnitTable::m_MaxAttackCount)};
     }
 
     std::string m_PrefabName;

@@ -22,7 +22,11 @@ public:
 private:
     friend DataRow<EggsMysteryGiftsTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &EggsMysteryGiftsTable::m_Name), Col("PaintedEggsEnum", &EggsMysteryGiftsTable::m_PaintedEggsEnum), Col("AddCount", &EggsMysteryGiftsTable::m_AddCount), Col("IconPath", &EggsMysteryGiftsTable::m_IconPath), Col("Weigh", &EggsMysteryGiftsTable::m_Weigh)};
+        return std::tuple{Col("Name", &EggsMysteryGiftsTable::m_Name),
+                          Col("PaintedEggsEnum", &EggsMysteryGiftsTable::m_PaintedEggsEnum),
+                          Col("AddCount", &EggsMysteryGiftsTable::m_AddCount),
+                          Col("IconPath", &EggsMysteryGiftsTable::m_IconPath),
+                          Col("Weigh", &EggsMysteryGiftsTable::m_Weigh)};
     }
 
     std::string m_Name;

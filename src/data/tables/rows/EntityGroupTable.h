@@ -22,7 +22,10 @@ public:
 private:
     friend DataRow<EntityGroupTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &EntityGroupTable::m_Name), Col("ReleaseInterval", &EntityGroupTable::m_ReleaseInterval), Col("Capacity", &EntityGroupTable::m_Capacity), Col("ExpireTime", &EntityGroupTable::m_ExpireTime), Col("Priority", &EntityGroupTable::m_Priority)};
+        return std::tuple{
+            Col("Name", &EntityGroupTable::m_Name), Col("ReleaseInterval", &EntityGroupTable::m_ReleaseInterval),
+            Col("Capacity", &EntityGroupTable::m_Capacity), Col("ExpireTime", &EntityGroupTable::m_ExpireTime),
+            Col("Priority", &EntityGroupTable::m_Priority)};
     }
 
     std::string m_Name;

@@ -18,7 +18,8 @@ public:
 private:
     friend DataRow<GameProgressTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &GameProgressTable::m_Name), Col("UnlockCoin", &GameProgressTable::m_UnlockCoin), Col("BuyCoin", &GameProgressTable::m_BuyCoin)};
+        return std::tuple{Col("Name", &GameProgressTable::m_Name), Col("UnlockCoin", &GameProgressTable::m_UnlockCoin),
+                          Col("BuyCoin", &GameProgressTable::m_BuyCoin)};
     }
 
     std::string m_Name;

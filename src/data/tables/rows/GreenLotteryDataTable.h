@@ -20,7 +20,9 @@ public:
 private:
     friend DataRow<GreenLotteryDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &GreenLotteryDataTable::m_Name), Col("AddCoin", &GreenLotteryDataTable::m_AddCoin), Col("Weight", &GreenLotteryDataTable::m_Weight), Col("LuckyEffect", &GreenLotteryDataTable::m_LuckyEffect)};
+        return std::tuple{
+            Col("Name", &GreenLotteryDataTable::m_Name), Col("AddCoin", &GreenLotteryDataTable::m_AddCoin),
+            Col("Weight", &GreenLotteryDataTable::m_Weight), Col("LuckyEffect", &GreenLotteryDataTable::m_LuckyEffect)};
     }
 
     std::string m_Name;

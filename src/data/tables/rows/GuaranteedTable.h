@@ -18,7 +18,8 @@ public:
 private:
     friend DataRow<GuaranteedTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &GuaranteedTable::m_Name), Col("MinCount", &GuaranteedTable::m_MinCount), Col("MaxCount", &GuaranteedTable::m_MaxCount)};
+        return std::tuple{Col("Name", &GuaranteedTable::m_Name), Col("MinCount", &GuaranteedTable::m_MinCount),
+                          Col("MaxCount", &GuaranteedTable::m_MaxCount)};
     }
 
     std::string m_Name;

@@ -20,7 +20,10 @@ public:
 private:
     friend DataRow<LanguagesTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("LanguageKey", &LanguagesTable::m_LanguageKey), Col("AssetName", &LanguagesTable::m_AssetName), Col("LanguageDisplay", &LanguagesTable::m_LanguageDisplay), Col("LanguageIcon", &LanguagesTable::m_LanguageIcon)};
+        return std::tuple{Col("LanguageKey", &LanguagesTable::m_LanguageKey),
+                          Col("AssetName", &LanguagesTable::m_AssetName),
+                          Col("LanguageDisplay", &LanguagesTable::m_LanguageDisplay),
+                          Col("LanguageIcon", &LanguagesTable::m_LanguageIcon)};
     }
 
     std::string m_LanguageKey;

@@ -20,7 +20,9 @@ public:
 private:
     friend DataRow<LevelTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("LvPfbName", &LevelTable::m_LvPfbName), Col("InitMoney", &LevelTable::m_InitMoney), Col("MoneyColorId", &LevelTable::m_MoneyColorId), Col("LvDisplayName", &LevelTable::m_LvDisplayName)};
+        return std::tuple{Col("LvPfbName", &LevelTable::m_LvPfbName), Col("InitMoney", &LevelTable::m_InitMoney),
+                          Col("MoneyColorId", &LevelTable::m_MoneyColorId),
+                          Col("LvDisplayName", &LevelTable::m_LvDisplayName)};
     }
 
     std::string m_LvPfbName;

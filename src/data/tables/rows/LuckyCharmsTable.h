@@ -22,7 +22,10 @@ public:
 private:
     friend DataRow<LuckyCharmsTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &LuckyCharmsTable::m_Name), Col("Probability", &LuckyCharmsTable::m_Probability), Col("AddLucky", &LuckyCharmsTable::m_AddLucky), Col("Duration", &LuckyCharmsTable::m_Duration), Col("OnllyOnce", &LuckyCharmsTable::m_OnllyOnce)};
+        return std::tuple{Col("Name", &LuckyCharmsTable::m_Name), Col("Probability", &LuckyCharmsTable::m_Probability),
+                          Col("AddLucky", &LuckyCharmsTable::m_AddLucky),
+                          Col("Duration", &LuckyCharmsTable::m_Duration),
+                          Col("OnllyOnce", &LuckyCharmsTable::m_OnllyOnce)};
     }
 
     std::string m_Name;

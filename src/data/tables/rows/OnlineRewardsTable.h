@@ -20,7 +20,10 @@ public:
 private:
     friend DataRow<OnlineRewardsTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("IconPath", &OnlineRewardsTable::m_IconPath), Col("AddCount", &OnlineRewardsTable::m_AddCount), Col("PlayerDataType", &OnlineRewardsTable::m_PlayerDataType), Col("Minutes", &OnlineRewardsTable::m_Minutes)};
+        return std::tuple{Col("IconPath", &OnlineRewardsTable::m_IconPath),
+                          Col("AddCount", &OnlineRewardsTable::m_AddCount),
+                          Col("PlayerDataType", &OnlineRewardsTable::m_PlayerDataType),
+                          Col("Minutes", &OnlineRewardsTable::m_Minutes)};
     }
 
     std::string m_IconPath;

@@ -22,7 +22,10 @@ public:
 private:
     friend DataRow<PaintedEggsDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &PaintedEggsDataTable::m_Name), Col("HaveCount", &PaintedEggsDataTable::m_HaveCount), Col("PaintedEggsEnum", &PaintedEggsDataTable::m_PaintedEggsEnum), Col("AddCount", &PaintedEggsDataTable::m_AddCount), Col("IconPath", &PaintedEggsDataTable::m_IconPath)};
+        return std::tuple{
+            Col("Name", &PaintedEggsDataTable::m_Name), Col("HaveCount", &PaintedEggsDataTable::m_HaveCount),
+            Col("PaintedEggsEnum", &PaintedEggsDataTable::m_PaintedEggsEnum),
+            Col("AddCount", &PaintedEggsDataTable::m_AddCount), Col("IconPath", &PaintedEggsDataTable::m_IconPath)};
     }
 
     std::string m_Name;

@@ -20,7 +20,9 @@ public:
 private:
     friend DataRow<PlateData>;
     static constexpr auto Columns() {
-        return std::tuple{Col("UnlockCoin", &PlateData::m_UnlockCoin), Col("SimpleWeight", &PlateData::m_SimpleWeight), Col("MediumWeight", &PlateData::m_MediumWeight), Col("DifficultyWeight", &PlateData::m_DifficultyWeight)};
+        return std::tuple{Col("UnlockCoin", &PlateData::m_UnlockCoin), Col("SimpleWeight", &PlateData::m_SimpleWeight),
+                          Col("MediumWeight", &PlateData::m_MediumWeight),
+                          Col("DifficultyWeight", &PlateData::m_DifficultyWeight)};
     }
 
     int32_t m_UnlockCoin = 0;

@@ -20,7 +20,9 @@ public:
 private:
     friend DataRow<RedLotteryDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &RedLotteryDataTable::m_Name), Col("Weight", &RedLotteryDataTable::m_Weight), Col("LuckyEffect", &RedLotteryDataTable::m_LuckyEffect), Col("Path", &RedLotteryDataTable::m_Path)};
+        return std::tuple{Col("Name", &RedLotteryDataTable::m_Name), Col("Weight", &RedLotteryDataTable::m_Weight),
+                          Col("LuckyEffect", &RedLotteryDataTable::m_LuckyEffect),
+                          Col("Path", &RedLotteryDataTable::m_Path)};
     }
 
     std::string m_Name;

@@ -18,7 +18,8 @@ public:
 private:
     friend DataRow<SignInDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("IconPath", &SignInDataTable::m_IconPath), Col("AddCount", &SignInDataTable::m_AddCount), Col("PlayerDataType", &SignInDataTable::m_PlayerDataType)};
+        return std::tuple{Col("IconPath", &SignInDataTable::m_IconPath), Col("AddCount", &SignInDataTable::m_AddCount),
+                          Col("PlayerDataType", &SignInDataTable::m_PlayerDataType)};
     }
 
     std::string m_IconPath;

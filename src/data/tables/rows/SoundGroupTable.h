@@ -22,7 +22,10 @@ public:
 private:
     friend DataRow<SoundGroupTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &SoundGroupTable::m_Name), Col("SoundAgentCount", &SoundGroupTable::m_SoundAgentCount), Col("AvoidBeingReplacedBySamePriority", &SoundGroupTable::m_AvoidBeingReplacedBySamePriority), Col("Mute", &SoundGroupTable::m_Mute), Col("Volume", &SoundGroupTable::m_Volume)};
+        return std::tuple{Col("Name", &SoundGroupTable::m_Name),
+                          Col("SoundAgentCount", &SoundGroupTable::m_SoundAgentCount),
+                          Col("AvoidBeingReplacedBySamePriority", &SoundGroupTable::m_AvoidBeingReplacedBySamePriority),
+                          Col("Mute", &SoundGroupTable::m_Mute), Col("Volume", &SoundGroupTable::m_Volume)};
     }
 
     std::string m_Name;

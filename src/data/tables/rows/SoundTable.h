@@ -18,7 +18,8 @@ public:
 private:
     friend DataRow<SoundTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("SoundName", &SoundTable::m_SoundName), Col("SoundGroupId", &SoundTable::m_SoundGroupId), Col("Path", &SoundTable::m_Path)};
+        return std::tuple{Col("SoundName", &SoundTable::m_SoundName), Col("SoundGroupId", &SoundTable::m_SoundGroupId),
+                          Col("Path", &SoundTable::m_Path)};
     }
 
     std::string m_SoundName;

@@ -22,7 +22,9 @@ public:
 private:
     friend DataRow<UITable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("SortOrder", &UITable::m_SortOrder), Col("UIPrefab", &UITable::m_UIPrefab), Col("PauseCoveredUI", &UITable::m_PauseCoveredUI), Col("UIGroupId", &UITable::m_UIGroupId), Col("EscapeClose", &UITable::m_EscapeClose)};
+        return std::tuple{Col("SortOrder", &UITable::m_SortOrder), Col("UIPrefab", &UITable::m_UIPrefab),
+                          Col("PauseCoveredUI", &UITable::m_PauseCoveredUI), Col("UIGroupId", &UITable::m_UIGroupId),
+                          Col("EscapeClose", &UITable::m_EscapeClose)};
     }
 
     int32_t m_SortOrder = 0;

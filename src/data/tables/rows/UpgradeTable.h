@@ -26,7 +26,13 @@ public:
 private:
     friend DataRow<UpgradeTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &UpgradeTable::m_Name), Col("Description", &UpgradeTable::m_Description), Col("MaxLevel", &UpgradeTable::m_MaxLevel), Col("StartNeedCoin", &UpgradeTable::m_StartNeedCoin), Col("LevelCoinEffect", &UpgradeTable::m_LevelCoinEffect), Col("LevelEffect", &UpgradeTable::m_LevelEffect), Col("IconPath", &UpgradeTable::m_IconPath)};
+        return std::tuple{Col("Name", &UpgradeTable::m_Name),
+                          Col("Description", &UpgradeTable::m_Description),
+                          Col("MaxLevel", &UpgradeTable::m_MaxLevel),
+                          Col("StartNeedCoin", &UpgradeTable::m_StartNeedCoin),
+                          Col("LevelCoinEffect", &UpgradeTable::m_LevelCoinEffect),
+                          Col("LevelEffect", &UpgradeTable::m_LevelEffect),
+                          Col("IconPath", &UpgradeTable::m_IconPath)};
     }
 
     std::string m_Name;

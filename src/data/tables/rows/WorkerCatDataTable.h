@@ -18,7 +18,9 @@ public:
 private:
     friend DataRow<WorkerCatDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Level", &WorkerCatDataTable::m_Level), Col("NeedFishFood", &WorkerCatDataTable::m_NeedFishFood), Col("AddCoin", &WorkerCatDataTable::m_AddCoin)};
+        return std::tuple{Col("Level", &WorkerCatDataTable::m_Level),
+                          Col("NeedFishFood", &WorkerCatDataTable::m_NeedFishFood),
+                          Col("AddCoin", &WorkerCatDataTable::m_AddCoin)};
     }
 
     int32_t m_Level = 0;

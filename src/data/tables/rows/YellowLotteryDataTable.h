@@ -22,7 +22,10 @@ public:
 private:
     friend DataRow<YellowLotteryDataTable>;
     static constexpr auto Columns() {
-        return std::tuple{Col("Name", &YellowLotteryDataTable::m_Name), Col("Path", &YellowLotteryDataTable::m_Path), Col("AddCoin", &YellowLotteryDataTable::m_AddCoin), Col("Weight", &YellowLotteryDataTable::m_Weight), Col("LuckyEffect", &YellowLotteryDataTable::m_LuckyEffect)};
+        return std::tuple{Col("Name", &YellowLotteryDataTable::m_Name), Col("Path", &YellowLotteryDataTable::m_Path),
+                          Col("AddCoin", &YellowLotteryDataTable::m_AddCoin),
+                          Col("Weight", &YellowLotteryDataTable::m_Weight),
+                          Col("LuckyEffect", &YellowLotteryDataTable::m_LuckyEffect)};
     }
 
     std::string m_Name;
