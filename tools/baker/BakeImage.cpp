@@ -72,6 +72,64 @@ BakeImage BakeImage::Silhouette(Rgba color) const {
     return out;
 }
 
+BakeImage BakeImage::Duotone(Rgba dark, Rgba light) const {
+    BakeImage out(m_Width, m_Height);
+    for (size_t i = 0; i < m_Pixels.size(); ++i) {
+        const Rgba& p = m_Pixels[i];
+        if (p.a <= 0.f)
+            continue;
+        float lum = std::clamp((0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b) / p.a, 0.f, 1.f);
+        Rgba c{dark.r + (light.r - dark.r) * lum, dark.g + (light.g - dark.g) * lum,
+               dark.b + (light.b - dark.b) * lum, (dark.a + (light.a - dark.a) * lum) * p.a};
+        out.m_Pixels[i] = c.Premultiplied();
+    }
+    return out;
+}
+
+BakeImage BakeImage::Rotated(float degrees) const {
+    float rad = degrees * 3.14159265f / 180.f;
+    float c = std::cos(rad), s = std::sin(rad);
+    int w = static_cast<int>(std::ceil(std::fabs(m_Width * c) + std::fabs(m_Height * s) - 1e-3f));
+    int h = static_cast<int>(std::ceil(std::fabs(m_Width * s) + std::fabs(m_Height * c) - 1e-3f));
+    BakeImage out(w, h);
+    float icx = m_Width * 0.5f, icy = m_Height * 0.5f, ocx = w * 0.5f, ocy = h * 0.5f;
+    // Bilinear taps of the source, transparent outside it, so the turned edges stay smooth.
+    auto tap = [&](int x, int y) {
+        return (x < 0 || y < 0 || x >= m_Width || y >= m_Height) ? Rgba{} : At(x, y);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float dx = x + 0.5f - ocx, dy = y + 0.5f - ocy;
+            float sx = c * dx + s * dy + icx - 0.5f, sy = -s * dx + c * dy + icy - 0.5f;
+            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            float fx = sx - x0, fy = sy - y0;
+            Rgba a = tap(x0, y0), b = tap(x0 + 1, y0), d = tap(x0, y0 + 1), e = tap(x0 + 1, y0 + 1);
+            auto mix = [&](float p, float q, float r, float t) {
+                return (p * (1 - fx) + q * fx) * (1 - fy) + (r * (1 - fx) + t * fx) * fy;
+            };
+            out.At(x, y) = {mix(a.r, b.r, d.r, e.r), mix(a.g, b.g, d.g, e.g), mix(a.b, b.b, d.b, e.b),
+                            mix(a.a, b.a, d.a, e.a)};
+        }
+    return out;
+}
+
+BakeImage BakeImage::Trimmed() const {
+    int x0 = m_Width, y0 = m_Height, x1 = -1, y1 = -1;
+    for (int y = 0; y < m_Height; ++y)
+        for (int x = 0; x < m_Width; ++x)
+            if (At(x, y).a > 1.f / 512.f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return BakeImage(1, 1);
+    BakeImage out(x1 - x0 + 1, y1 - y0 + 1);
+    out.Composite(*this, -x0, -y0);
+    return out;
+}
+
 namespace {
 // One box pass along rows (stride 1) or columns (stride = width), zero outside the image.
 void BoxPass(std::vector<Rgba>& px, int count, int length, int step, int lineStep, int radius) {

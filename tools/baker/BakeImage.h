@@ -36,6 +36,12 @@ public:
 
     // A copy whose colour is the given one and whose alpha is this image's alpha times its alpha.
     BakeImage Silhouette(Rgba color) const;
+    // A copy recoloured by brightness: black maps to `dark`, white to `light`, shading kept.
+    BakeImage Duotone(Rgba dark, Rgba light) const;
+    // A copy turned by the given degrees (clockwise on screen), on a canvas that holds it all.
+    BakeImage Rotated(float degrees) const;
+    // A copy cut to the box of its visible pixels; a 1x1 transparent image when there are none.
+    BakeImage Trimmed() const;
     // Approximate gaussian blur (three box passes) with the given radius in pixels.
     void Blur(float radius);
     // Resized copy: a Catmull-Rom filter, widened when shrinking so that no detail aliases.

@@ -1,21 +1,29 @@
 // The asset baker: draws the sprites that are made rather than authored (rounded panels,
-// buttons, bars, the colour-emoji logo, CJK captions) from a manifest and writes them as PNG
-// files into the build tree, next to a "<name>.png.json" with nine-slice borders where asked.
+// buttons, bars, the colour-emoji logo, CJK captions, item icons) from a manifest and writes
+// them as PNG files into the build tree, next to a "<name>.png.json" with nine-slice borders
+// where asked. Item icons are stacks: emoji, captions and shapes on one fixed-size canvas.
 //
 //   baker --manifest assets/Bake/sprites.json --out <build>/assets [--stamp FILE]
 //
 // Manifest: { "fonts": { "emoji": path, "cjk": path },
-//             "sprites": [ { "name": "UI/panel", "kind": "shape" | "emoji" | "text", ... } ] }
+//             "sprites": [ { "name": "UI/panel", "kind": "shape" | "emoji" | "text" | "stack",
+//                            ... } ] }
 // Fields by kind (colours are "#RRGGBB[AA]"; offsets are pixels with y down):
 //   shape  "size": [w, h], "radius", "fill" or "gradient": [top, bottom],
 //          "border": {"width", "color"}, "lip": {"height", "color"}, "gloss": 0..1,
 //          "shadow": {"offset": [x, y], "blur", "color"}, "slice": true for nine-slice borders
-//   emoji  "text", "size" (square, pixels), "silhouette": colour, "shadow"
-//   text   "text", "pointSize", "font" (default "cjk"), "color", "outline": {"width", "color"},
+//   emoji  "text", "size" (square, pixels), "duotone": [dark, light], "silhouette": colour,
 //          "shadow"
-// Each sprite goes to <out>/Sprites/<name>.png. Any fault in the manifest or a font stops the
-// bake with a message naming the sprite, so a broken entry fails the build instead of
-// shipping a missing picture.
+//   text   "text", "pointSize", "font" (default "cjk"), "bold": true, "color",
+//          "outline": {"width", "color"}, "shadow"
+//   stack  "size": [w, h], "layers": [ ... ], "shadow" (kept inside the canvas). A layer is a
+//          shape, emoji, text or stack entry without a name, or {"kind": "sprite", "sprite":
+//          name} for a sprite listed earlier; after an optional "scale" and "rotate" (degrees,
+//          clockwise) it is centred on the canvas and moved by "offset": [x, y]. Text layers
+//          are centred on their visible glyphs, not on the font's line box.
+// Names are UTF-8 ("Test/铜钱") and unique. Each sprite goes to <out>/Sprites/<name>.png. Any
+// fault in the manifest or a font stops the bake with a message naming the sprite, so a broken
+// entry fails the build instead of shipping a missing picture.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -305,6 +313,14 @@ BakeImage BakeEmoji(const json& j, Fonts& fonts) {
     int gh = std::max(1, static_cast<int>(std::lround(glyph.Height() * scale)));
     BakeImage square(size, size);
     square.Composite(glyph.Resized(gw, gh), (size - gw) / 2, (size - gh) / 2);
+    // The same picture in other colours: a golden bone, a dried fish.
+    if (auto d = j.find("duotone"); d != j.end()) {
+        Rgba dark, light;
+        if (!d->is_array() || d->size() != 2 || !(*d)[0].is_string() || !(*d)[1].is_string() ||
+            !ParseColor((*d)[0].get<std::string>(), dark) || !ParseColor((*d)[1].get<std::string>(), light))
+            throw BakeError("field 'duotone' must be two colours, dark then light");
+        square = square.Duotone(dark, light);
+    }
     // A one-colour cut-out of the emoji, for decoration drawn faintly over backgrounds.
     if (j.contains("silhouette"))
         square = square.Silhouette(ColorField(j, "silhouette", {1, 1, 1, 1}));
@@ -319,6 +335,8 @@ BakeImage BakeText(const json& j, Fonts& fonts) {
     if (pointSize < 6 || pointSize > 512)
         throw BakeError("field 'pointSize' must be in 6..512");
     std::string key = j.value("font", std::string("cjk"));
+    // The CJK font has one weight; numbers on badges get the font library's emboldening.
+    bool bold = j.value("bold", false);
     Rgba color = ColorField(j, "color", {1, 1, 1, 1});
     int outline = 0;
     Rgba outlineColor{0, 0, 0, 1};
@@ -331,7 +349,9 @@ BakeImage BakeText(const json& j, Fonts& fonts) {
     TTF_Font* font = fonts.Get(key, pointSize);
     auto render = [&](int stroke) {
         TTF_SetFontOutline(font, stroke);
+        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         TTF_SetFontOutline(font, 0);
         if (!s)
             throw BakeError(std::string("text couldn't be rendered: ") + TTF_GetError());
@@ -348,12 +368,85 @@ BakeImage BakeText(const json& j, Fonts& fonts) {
     return WithShadow(out, Shadow::Read(j));
 }
 
+// Sprites baked so far, by name, for stack layers that reuse them.
+using Baked = std::map<std::string, BakeImage>;
+
+BakeImage BakePicture(const json& j, Fonts& fonts, const Baked& baked, bool layer);
+
+// Layers drawn in order onto a canvas of a fixed size, so that a set of icons lines up
+// whatever each one holds; parts that fall outside the canvas are dropped.
+BakeImage BakeStack(const json& j, Fonts& fonts, const Baked& baked) {
+    float w = 0, h = 0;
+    PairField(j, "size", w, h);
+    if (w < 2 || h < 2 || w > 4096 || h > 4096)
+        throw BakeError("field 'size' must be two numbers in 2..4096");
+    auto layers = j.find("layers");
+    if (layers == j.end() || !layers->is_array() || layers->empty())
+        throw BakeError("field 'layers' must be a list of at least one layer");
+    BakeImage canvas(static_cast<int>(w), static_cast<int>(h));
+    for (size_t i = 0; i < layers->size(); ++i) {
+        const json& l = (*layers)[i];
+        try {
+            if (!l.is_object())
+                throw BakeError("is not an object");
+            BakeImage img = BakePicture(l, fonts, baked, true);
+            if (float scale = NumberField(l, "scale", 1); scale != 1.f) {
+                if (scale < 0.05f || scale > 8.f)
+                    throw BakeError("field 'scale' must be in 0.05..8");
+                img = img.Resized(std::max(1, static_cast<int>(std::lround(img.Width() * scale))),
+                                  std::max(1, static_cast<int>(std::lround(img.Height() * scale))));
+            }
+            if (float turn = NumberField(l, "rotate", 0); turn != 0.f)
+                img = img.Rotated(turn);
+            float dx = 0, dy = 0;
+            PairField(l, "offset", dx, dy);
+            canvas.Composite(img, (canvas.Width() - img.Width()) / 2 + static_cast<int>(std::lround(dx)),
+                             (canvas.Height() - img.Height()) / 2 + static_cast<int>(std::lround(dy)));
+        } catch (const BakeError& e) {
+            throw BakeError("layer " + std::to_string(i + 1) + ": " + e.what());
+        }
+    }
+    Shadow shadow = Shadow::Read(j);
+    if (!shadow.on)
+        return canvas;
+    BakeImage shaded = WithShadow(canvas, shadow);
+    BakeImage out(canvas.Width(), canvas.Height());
+    out.Composite(shaded, -shadow.Left(), -shadow.Top());
+    return out;
+}
+
+BakeImage BakePicture(const json& j, Fonts& fonts, const Baked& baked, bool layer) {
+    std::string kind = j.value("kind", std::string());
+    if (kind == "shape")
+        return BakeShape(j).image;
+    if (kind == "emoji")
+        return BakeEmoji(j, fonts);
+    if (kind == "text")
+        return layer ? BakeText(j, fonts).Trimmed() : BakeText(j, fonts);
+    if (kind == "stack")
+        return BakeStack(j, fonts, baked);
+    if (layer && kind == "sprite") {
+        std::string name = TextField(j, "sprite");
+        auto it = baked.find(name);
+        if (it == baked.end())
+            throw BakeError("sprite '" + name + "' is not baked before this one");
+        return it->second;
+    }
+    throw BakeError("unknown kind '" + kind + (layer ? "' (shape, emoji, text, stack or sprite)"
+                                                      : "' (shape, emoji, text or stack)"));
+}
+
+// Letters (any script), digits, '_', '-' and '/' between parts; nothing that could climb out
+// of the sprite folder or hide an extension. The manifest reader has already refused malformed
+// UTF-8, so every byte from 0x80 up belongs to a well-formed non-ASCII character.
 bool SafeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.back() == '/')
         return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (!(u >= 0x80 || std::isalnum(u) || c == '_' || c == '-' || c == '/'))
             return false;
+    }
     return name.find("//") == std::string::npos;
 }
 
@@ -377,22 +470,20 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
         return 1;
     }
     Fonts fonts(manifest);
+    Baked baked;
     int count = 0;
     for (const json& entry : manifest["sprites"]) {
         std::string name = entry.is_object() ? entry.value("name", std::string()) : std::string();
         try {
             if (!SafeName(name))
-                throw BakeError("needs a \"name\" of letters, digits, '_', '-' and '/'");
-            std::string kind = entry.value("kind", std::string());
+                throw BakeError("needs a UTF-8 \"name\" of letters, digits, '_', '-' and '/'");
+            if (baked.count(name))
+                throw BakeError("is listed twice");
             Sliced result;
-            if (kind == "shape")
+            if (entry.value("kind", std::string()) == "shape")
                 result = BakeShape(entry);
-            else if (kind == "emoji")
-                result.image = BakeEmoji(entry, fonts);
-            else if (kind == "text")
-                result.image = BakeText(entry, fonts);
             else
-                throw BakeError("unknown kind '" + kind + "' (shape, emoji or text)");
+                result.image = BakePicture(entry, fonts, baked, false);
 
             fs::path png = outRoot / "Sprites" / (name + ".png");
             fs::create_directories(png.parent_path());
@@ -407,6 +498,7 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
                 std::error_code ec;
                 fs::remove(meta, ec); // an entry that lost its slicing must not keep old borders
             }
+            baked.emplace(name, std::move(result.image));
             ++count;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "baker: %s: sprite '%s': %s\n", manifestPath.c_str(), name.c_str(),
