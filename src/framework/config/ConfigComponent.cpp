@@ -21,26 +21,20 @@ void ConfigComponent::OnTeardown() {
 }
 
 void ConfigComponent::OnReadSuccess(const ReadSuccess& s) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) {
-        engine::Log::Info(TextUtility::Format("Load config '{0}' success.", s.ConfigAssetName));
-        return;
-    }
-    auto* e = ReferencePool::Acquire<LoadConfigSuccessEventArgs>();
-    e->ConfigAssetName = s.ConfigAssetName;
-    e->UserData = s.UserData;
-    events->Fire(this, e);
+    bool fired = FirePooledEvent<LoadConfigSuccessEventArgs>(this, [&](LoadConfigSuccessEventArgs& e) {
+        e.ConfigAssetName = s.ConfigAssetName;
+        e.UserData = s.UserData;
+    });
+    if (!fired) engine::Log::Info(TextUtility::Format("Load config '{0}' success.", s.ConfigAssetName));
 }
 
 // The store has already logged the reason.
 void ConfigComponent::OnReadFailure(const ReadFailure& f) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) return;
-    auto* e = ReferencePool::Acquire<LoadConfigFailureEventArgs>();
-    e->ConfigAssetName = f.ConfigAssetName;
-    e->ErrorMessage = f.ErrorMessage;
-    e->UserData = f.UserData;
-    events->Fire(this, e);
+    FirePooledEvent<LoadConfigFailureEventArgs>(this, [&](LoadConfigFailureEventArgs& e) {
+        e.ConfigAssetName = f.ConfigAssetName;
+        e.ErrorMessage = f.ErrorMessage;
+        e.UserData = f.UserData;
+    });
 }
 
 } // namespace framework

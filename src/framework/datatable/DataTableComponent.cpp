@@ -21,26 +21,20 @@ void DataTableComponent::OnTeardown() {
 }
 
 void DataTableComponent::OnReadSuccess(const ReadSuccess& s) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) {
-        engine::Log::Info(TextUtility::Format("Load data table '{0}' success.", s.DataTableAssetName));
-        return;
-    }
-    auto* e = ReferencePool::Acquire<LoadDataTableSuccessEventArgs>();
-    e->DataTableAssetName = s.DataTableAssetName;
-    e->UserData = s.UserData;
-    events->Fire(this, e);
+    bool fired = FirePooledEvent<LoadDataTableSuccessEventArgs>(this, [&](LoadDataTableSuccessEventArgs& e) {
+        e.DataTableAssetName = s.DataTableAssetName;
+        e.UserData = s.UserData;
+    });
+    if (!fired) engine::Log::Info(TextUtility::Format("Load data table '{0}' success.", s.DataTableAssetName));
 }
 
 // The store has already logged the reason, at its level.
 void DataTableComponent::OnReadFailure(const ReadFailure& f) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) return;
-    auto* e = ReferencePool::Acquire<LoadDataTableFailureEventArgs>();
-    e->DataTableAssetName = f.DataTableAssetName;
-    e->ErrorMessage = f.ErrorMessage;
-    e->UserData = f.UserData;
-    events->Fire(this, e);
+    FirePooledEvent<LoadDataTableFailureEventArgs>(this, [&](LoadDataTableFailureEventArgs& e) {
+        e.DataTableAssetName = f.DataTableAssetName;
+        e.ErrorMessage = f.ErrorMessage;
+        e.UserData = f.UserData;
+    });
 }
 
 } // namespace framework

@@ -3,7 +3,9 @@
 // queue delivered in this component's per-frame step. Records still queued when the component
 // is destroyed go back to the reference pool undelivered.
 #include "framework/core/FrameworkComponent.h"
+#include "framework/core/GameEntry.h"
 #include "framework/event/EventPool.h"
+#include "framework/reference/ReferencePool.h"
 
 namespace framework {
 
@@ -32,5 +34,17 @@ private:
     // Not copyable: a copy can't share the subscriptions, so a cloned root gets a fresh pool.
     EventPool m_Pool;
 };
+
+// Queues a pooled record of type T from sender through the framework's event component, after
+// fill(record) has set its fields. False, with nothing acquired, when the framework has no
+// event component (the caller then logs the outcome itself).
+template <class T, class Fill> bool FirePooledEvent(const void* sender, Fill&& fill) {
+    EventComponent* events = GameEntry::GetComponent<EventComponent>();
+    if (!events) return false;
+    T* e = ReferencePool::Acquire<T>();
+    fill(*e);
+    events->Fire(sender, e);
+    return true;
+}
 
 } // namespace framework

@@ -36,29 +36,22 @@ void LocalizationComponent::OnTeardown() {
 }
 
 void LocalizationComponent::OnReadSuccess(const ReadSuccess& s) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) {
-        engine::Log::Info(TextUtility::Format("Load dictionary '{0}' success.", s.AssetName));
-        return;
-    }
-    auto* e = ReferencePool::Acquire<LoadDictionarySuccessEventArgs>();
-    e->DictionaryAssetName = s.AssetName;
-    e->UserData = s.UserData;
-    events->Fire(this, e);
+    bool fired = FirePooledEvent<LoadDictionarySuccessEventArgs>(this, [&](LoadDictionarySuccessEventArgs& e) {
+        e.DictionaryAssetName = s.AssetName;
+        e.UserData = s.UserData;
+    });
+    if (!fired) engine::Log::Info(TextUtility::Format("Load dictionary '{0}' success.", s.AssetName));
 }
 
 void LocalizationComponent::OnReadFailure(const ReadFailure& f) {
-    EventComponent* events = GameEntry::GetComponent<EventComponent>();
-    if (!events) {
-        engine::Log::Warning(TextUtility::Format(
-            "Load dictionary failure, asset name '{0}', error message '{1}'.", f.AssetName, f.ErrorMessage));
-        return;
-    }
-    auto* e = ReferencePool::Acquire<LoadDictionaryFailureEventArgs>();
-    e->DictionaryAssetName = f.AssetName;
-    e->ErrorMessage = f.ErrorMessage;
-    e->UserData = f.UserData;
-    events->Fire(this, e);
+    bool fired = FirePooledEvent<LoadDictionaryFailureEventArgs>(this, [&](LoadDictionaryFailureEventArgs& e) {
+        e.DictionaryAssetName = f.AssetName;
+        e.ErrorMessage = f.ErrorMessage;
+        e.UserData = f.UserData;
+    });
+    if (!fired)
+        engine::Log::Warning(TextUtility::Format("Load dictionary failure, asset name '{0}', error message '{1}'.",
+                                                 f.AssetName, f.ErrorMessage));
 }
 
 } // namespace framework
