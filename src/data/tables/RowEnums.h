@@ -9,7 +9,7 @@
 
 namespace data {
 
-// The player's counters (Part of the player data model). ItemUnlocked is never stored; it only
+// The player's counters, kept by the player data model. ItemUnlocked is never stored; it only
 // names the change event of a newly unlocked feature.
 enum class PlayerDataType : int32_t {
     Coins = 0,

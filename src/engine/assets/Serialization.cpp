@@ -190,21 +190,7 @@ std::unique_ptr<GameObject> PrefabLoader::Build(const json& doc, const std::stri
 }
 
 void PrefabLoader::Attach(std::unique_ptr<GameObject> obj, Transform* parent, Scene* scene) {
-    Engine* e = Engine::Current();
-    GameObject* raw = obj.get();
-    if (parent) {
-        GameObject* p = parent->GetGameObject();
-        PrefabBuilder::AddChild(*p, std::move(obj));
-        raw->SetSceneRecursive(p->GetScene());
-        raw->GetTransform()->MarkDirty();
-        raw->UpdateActiveInHierarchy(p->ActiveInHierarchy());
-    } else {
-        Scene& s = scene ? *scene : e->Scenes().ActiveScene();
-        s.m_Roots.push_back(std::move(obj));
-        raw->SetSceneRecursive(&s);
-        raw->GetTransform()->MarkDirty();
-        raw->UpdateActiveInHierarchy(true);
-    }
+    GameObject::AttachNew(std::move(obj), parent ? parent->GetGameObject() : nullptr, scene);
 }
 
 GameObject* PrefabLoader::Instantiate(const json& doc, Transform* parent, Scene* scene, const std::string& source) {

@@ -42,31 +42,26 @@ GameObject::~GameObject() {
     while (!m_Components.empty()) m_Components.pop_back();
 }
 
-GameObject* GameObject::Create(std::string name, Transform* parent, TransformKind kind) {
-    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), kind));
+GameObject* GameObject::AttachNew(std::unique_ptr<GameObject> obj, GameObject* parent, Scene* scene) {
     GameObject* raw = obj.get();
-    if (parent) {
-        GameObject* p = parent->GetGameObject();
-        p->m_Children.push_back(std::move(obj));
-        raw->m_Parent = p;
-        raw->SetSceneRecursive(p->m_Scene);
-        raw->UpdateActiveInHierarchy(p->m_ActiveInHierarchy);
-    } else {
-        Scene& s = Eng().Scenes().ActiveScene();
-        s.m_Roots.push_back(std::move(obj));
-        raw->SetSceneRecursive(&s);
-        raw->UpdateActiveInHierarchy(true);
-    }
+    if (parent) scene = parent->m_Scene;
+    else if (!scene) scene = &Eng().Scenes().ActiveScene();
+    auto& list = parent ? parent->m_Children : scene->m_Roots;
+    list.push_back(std::move(obj));
+    raw->m_Parent = parent;
+    raw->SetSceneRecursive(scene);
+    raw->m_Transform->MarkDirty();
+    raw->UpdateActiveInHierarchy(parent ? parent->m_ActiveInHierarchy : true);
     return raw;
 }
 
+GameObject* GameObject::Create(std::string name, Transform* parent, TransformKind kind) {
+    return AttachNew(std::unique_ptr<GameObject>(new GameObject(std::move(name), kind)),
+                     parent ? parent->GetGameObject() : nullptr, nullptr);
+}
+
 GameObject* GameObject::CreateInScene(std::string name, Scene& scene, TransformKind kind) {
-    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), kind));
-    GameObject* raw = obj.get();
-    scene.m_Roots.push_back(std::move(obj));
-    raw->SetSceneRecursive(&scene);
-    raw->UpdateActiveInHierarchy(true);
-    return raw;
+    return AttachNew(std::unique_ptr<GameObject>(new GameObject(std::move(name), kind)), nullptr, &scene);
 }
 
 RectTransform* GameObject::GetRectTransform() const { return dynamic_cast<RectTransform*>(m_Transform); }
@@ -289,19 +284,13 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
     for (Component* c : made) c->OnCloned(remap);
     root->m_Transform->OnCloned(remap);
 
-    GameObject* raw = root.get();
     GameObject* p = parent ? parent->GetGameObject() : nullptr;
-    Scene* scene = p ? p->m_Scene : &e.Scenes().ActiveScene();
-    auto& list = p ? p->m_Children : scene->m_Roots;
-    list.push_back(std::move(root));
-    raw->m_Parent = p;
-    raw->SetSceneRecursive(scene);
-    if (worldPositionStays && p) {
-        Vector3 pos = original.GetTransform()->GetPosition();
-        raw->m_Transform->SetPosition(pos);
-    }
-    raw->m_Transform->MarkDirty();
-    raw->UpdateActiveInHierarchy(p ? p->m_ActiveInHierarchy : true);
+    // Attached inactive-then-activated, so the copy wakes only once it is in place.
+    bool active = root->m_ActiveSelf;
+    root->m_ActiveSelf = false;
+    GameObject* raw = AttachNew(std::move(root), p, nullptr);
+    if (worldPositionStays && p) raw->m_Transform->SetPosition(original.GetTransform()->GetPosition());
+    raw->SetActive(active);
     return raw;
 }
 

@@ -89,6 +89,9 @@ private:
     friend class PrefabLoader;
     friend struct PrefabBuilder;
     GameObject(std::string name, TransformKind kind);
+    // Puts a detached tree under parent (or at the root of scene, or of the active scene) and
+    // wakes it when it lands active.
+    static GameObject* AttachNew(std::unique_ptr<GameObject> obj, GameObject* parent, Scene* scene);
 
     void SetParentInternal(GameObject* newParent, Scene* newScene, int siblingIndex);
     std::unique_ptr<GameObject> DetachSelf();

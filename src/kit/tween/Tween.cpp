@@ -390,6 +390,14 @@ void Sequence::OnKilled() {
             it.tween->Deactivate();
 }
 
+bool Sequence::AdvanceItem(Item& it, float local, bool fire) {
+    if (it.last == local)
+        return true;
+    it.last = local;
+    it.tween->GotoLocal(local, fire);
+    return IsActive();
+}
+
 void Sequence::MoveTo(float pos, bool fire) {
     if (pos >= m_Pos) {
         for (size_t i = 0; i < m_Items.size(); ++i) {
@@ -407,11 +415,7 @@ void Sequence::MoveTo(float pos, bool fire) {
                 }
                 continue;
             }
-            if (it.last == local)
-                continue;
-            it.last = local;
-            it.tween->GotoLocal(local, fire);
-            if (!IsActive())
+            if (!AdvanceItem(it, local, fire))
                 return;
         }
     } else {
@@ -431,11 +435,7 @@ void Sequence::MoveTo(float pos, bool fire) {
                 }
                 continue;
             }
-            if (it.last == local)
-                continue;
-            it.last = local;
-            it.tween->GotoLocal(local, fire);
-            if (!IsActive())
+            if (!AdvanceItem(it, local, fire))
                 return;
         }
     }

@@ -355,6 +355,8 @@ private:
     bool Accept(const TweenPtr& tween);
     void AddItem(Item item);
     void MoveTo(float pos, bool fireCallbacks);
+    // Moves a tween item to its local time; false when that killed the sequence.
+    bool AdvanceItem(Item& it, float local, bool fireCallbacks);
     void Rewind();
 
     std::vector<Item> m_Items;
