@@ -23,9 +23,9 @@ void BM_TweenFrame_10kValues(benchmark::State& state) {
     std::vector<Vector3> values(10000);
     for (size_t i = 0; i < values.size(); ++i) {
         Vector3* v = &values[i];
-        auto t = kit::Tweens::To<Vector3>([v] { return *v; }, [v](Vector3 x) { *v = x; },
-                                          Vector3{static_cast<float>(i), 1, 0},
-                                          0.5f + static_cast<float>(i % 7) * 0.1f);
+        auto t =
+            kit::Tweens::To<Vector3>([v] { return *v; }, [v](Vector3 x) { *v = x; },
+                                     Vector3{static_cast<float>(i), 1, 0}, 0.5f + static_cast<float>(i % 7) * 0.1f);
         t->SetLoops(-1, kit::LoopType::Yoyo).SetEase(kit::Ease::OutQuad);
     }
     e.Step(1, kFrame); // tweens count from the frame after they were made
@@ -48,8 +48,7 @@ void BM_TweenFrame_10kTransforms(benchmark::State& state) {
     }
     e.Step(1, kFrame);
     kit::TweenManager& m = kit::TweenManager::Current();
-    for (auto _ : state)
-        m.Update(kit::UpdateType::Normal, kFrame, kFrame);
+    for (auto _ : state) m.Update(kit::UpdateType::Normal, kFrame, kFrame);
     state.counters["tweens"] = static_cast<double>(kit::Tweens::ActiveCount());
 }
 BENCHMARK(BM_TweenFrame_10kTransforms)->Unit(benchmark::kMicrosecond);
@@ -68,8 +67,7 @@ void BM_TweenFrame_1kSequences(benchmark::State& state) {
     }
     e.Step(1, kFrame);
     kit::TweenManager& m = kit::TweenManager::Current();
-    for (auto _ : state)
-        m.Update(kit::UpdateType::Normal, kFrame, kFrame);
+    for (auto _ : state) m.Update(kit::UpdateType::Normal, kFrame, kFrame);
 }
 BENCHMARK(BM_TweenFrame_1kSequences)->Unit(benchmark::kMicrosecond);
 
@@ -99,8 +97,7 @@ ParticleSystem* BusySystem(Engine&) {
 void BM_ParticleFrame_5kSimulate(benchmark::State& state) {
     Engine e(std::make_unique<ManualClock>());
     ParticleSystem* ps = BusySystem(e);
-    for (auto _ : state)
-        ps->Simulate(kFrame);
+    for (auto _ : state) ps->Simulate(kFrame);
     state.counters["particles"] = ps->ParticleCount();
 }
 BENCHMARK(BM_ParticleFrame_5kSimulate)->Unit(benchmark::kMicrosecond);

@@ -78,19 +78,15 @@ public:
         scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
         scaler->SetReferenceResolution({kWidth, kHeight});
         for (int group = 0; group < kUiElements / 100; ++group) {
-            GameObject* g =
-                GameObject::Create("Group", canvasObject->GetTransform(), GameObject::TransformKind::Rect);
+            GameObject* g = GameObject::Create("Group", canvasObject->GetTransform(), GameObject::TransformKind::Rect);
             auto* grt = static_cast<RectTransform*>(g->GetTransform());
             grt->SetSizeDelta({380, 210});
-            grt->SetAnchoredPosition(
-                {-760.f + 380.f * static_cast<float>(group % 5), -420.f + 210.f * (group / 5)});
+            grt->SetAnchoredPosition({-760.f + 380.f * static_cast<float>(group % 5), -420.f + 210.f * (group / 5)});
             for (int i = 0; i < 100; ++i) {
-                GameObject* e =
-                    GameObject::Create("Element", g->GetTransform(), GameObject::TransformKind::Rect);
+                GameObject* e = GameObject::Create("Element", g->GetTransform(), GameObject::TransformKind::Rect);
                 auto* rt = static_cast<RectTransform*>(e->GetTransform());
                 rt->SetSizeDelta({36, 20});
-                rt->SetAnchoredPosition(
-                    {-171.f + 38.f * static_cast<float>(i % 10), -95.f + 21.f * (i / 10)});
+                rt->SetAnchoredPosition({-171.f + 38.f * static_cast<float>(i % 10), -95.f + 21.f * (i / 10)});
                 auto* img = e->AddComponent<Image>();
                 if (i % 2 == 0) {
                     img->SetSprite(panel);
@@ -125,8 +121,7 @@ void BM_FrameSoftwareRenderer(benchmark::State& state) {
     BusyFrame frame;
     platform.Attach(frame.E());
     frame.E().Step();
-    for (auto _ : state)
-        frame.E().Step();
+    for (auto _ : state) frame.E().Step();
     state.counters["quads"] = static_cast<double>(platform.LastDrawList().QuadCount());
     state.counters["commands"] = static_cast<double>(platform.LastDrawList().Commands().size());
     platform.Detach();

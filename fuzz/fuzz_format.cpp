@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 8)
-        return 0;
+    if (size < 8) return 0;
     double d;
     std::memcpy(&d, data, sizeof d);
     float f;
@@ -31,20 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view format(reinterpret_cast<const char*>(data + 8), size - 8);
 
     try {
-        (void)Format(format, i, static_cast<int32_t>(i), static_cast<uint64_t>(i), static_cast<uint32_t>(i),
-                     d, f, i < 0, "text", EnumValue{"Member", i});
+        (void)Format(format, i, static_cast<int32_t>(i), static_cast<uint64_t>(i), static_cast<uint32_t>(i), d, f,
+                     i < 0, "text", EnumValue{"Member", i});
     } catch (const FormatError&) {
     }
     // The same text as a number format of each kind of value.
     for (int kind = 0; kind < 3; ++kind) {
         std::string out;
         try {
-            if (kind == 0)
-                AppendNumber(out, d, format, Culture::Current());
-            if (kind == 1)
-                AppendNumber(out, f, format, Culture::Current());
-            if (kind == 2)
-                AppendNumber(out, i, format, Culture::Current());
+            if (kind == 0) AppendNumber(out, d, format, Culture::Current());
+            if (kind == 1) AppendNumber(out, f, format, Culture::Current());
+            if (kind == 2) AppendNumber(out, i, format, Culture::Current());
         } catch (const FormatError&) {
         }
     }
@@ -60,14 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::isfinite(d)) {
         const std::string text = Format("{0:R}", d);
         double back = 0;
-        if (!TryParseDouble(text, back) || back != d)
-            std::abort();
+        if (!TryParseDouble(text, back) || back != d) std::abort();
     }
     if (std::isfinite(f)) {
         const std::string text = Format("{0}", f);
         float back = 0;
-        if (!TryParseFloat(text, back) || back != f)
-            std::abort();
+        if (!TryParseFloat(text, back) || back != f) std::abort();
     }
     // The parsers on the same bytes.
     double pd;

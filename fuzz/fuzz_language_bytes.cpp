@@ -20,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framework::LocalizationManager dictionary;
     std::string error;
     const bool ok = helper.ParseData(dictionary, std::span<const uint8_t>(data, size), error);
-    if (!ok && error.empty())
-        std::abort();
+    if (!ok && error.empty()) std::abort();
     // Every record costs at least two length bytes, so a successful read holds at most size / 2.
-    if (dictionary.DictionaryCount() > size / 2)
-        std::abort();
+    if (dictionary.DictionaryCount() > size / 2) std::abort();
     return 0;
 }

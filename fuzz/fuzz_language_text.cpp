@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framework::LocalizationManager dictionary;
     std::string error;
     const bool ok = helper.ParseData(dictionary, text, error);
-    if (!ok && error.empty())
-        std::abort(); // a failure always says why
+    if (!ok && error.empty()) std::abort(); // a failure always says why
 
     // The unescaping on its own, on raw bytes that JSON would not let through.
     std::string out;

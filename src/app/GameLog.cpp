@@ -9,17 +9,14 @@
 #include "engine/core/Log.h"
 
 GameLog::~GameLog() {
-    if (m_Sink)
-        engine::Log::RemoveSink(m_Sink);
-    if (m_Logger)
-        m_Logger->flush();
+    if (m_Sink) engine::Log::RemoveSink(m_Sink);
+    if (m_Logger) m_Logger->flush();
 }
 
 bool GameLog::Open(const std::string& folder) {
     m_File = (std::filesystem::path(folder) / "catgame.log").string();
     try {
-        auto sink =
-            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(m_File, 8u * 1024u * 1024u, 1, true);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(m_File, 8u * 1024u * 1024u, 1, true);
         m_Logger = std::make_shared<spdlog::logger>("file", sink);
     } catch (const spdlog::spdlog_ex& e) {
         std::fprintf(stderr, "catgame: the log file %s couldn't be opened: %s\n", m_File.c_str(), e.what());

@@ -20,8 +20,7 @@
 namespace {
 
 std::string FirstScene(const engine::LaunchOptions& options) {
-    if (!options.scene.empty())
-        return options.scene;
+    if (!options.scene.empty()) return options.scene;
     return engine::AssetPaths::Exists("Assets/ZIVAvav/Scene/Launch.scene") ? "Launch" : "EngineDemo";
 }
 
@@ -70,8 +69,7 @@ int main(int argc, char** argv) {
     engine::SdlPlatform platform;
     engine::PlatformConfig config;
     config.headless = headless;
-    if (!platform.Init(config))
-        return 1;
+    if (!platform.Init(config)) return 1;
 
     std::unique_ptr<engine::IClock> clock;
     if (options.fixedStep)

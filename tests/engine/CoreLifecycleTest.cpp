@@ -65,9 +65,9 @@ TEST_F(LifecycleTest, ThreeLevelTreeRunsHooksInDocumentedOrder) {
     EXPECT_TRUE(trace.empty()) << "destroy is deferred to the end of the frame";
     EXPECT_TRUE(Ref<GameObject>(leaf).Valid());
     Step();
-    EXPECT_EQ(trace, (std::vector<std::string>{"root:update", "mid:update", "leaf:update", "leaf:disable",
-                                               "mid:disable", "root:disable", "leaf:destroy", "mid:destroy",
-                                               "root:destroy"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"root:update", "mid:update", "leaf:update", "leaf:disable", "mid:disable",
+                                        "root:disable", "leaf:destroy", "mid:destroy", "root:destroy"}));
 }
 
 TEST_F(LifecycleTest, RefsReadEmptyAfterDestroyAndNeverRevive) {

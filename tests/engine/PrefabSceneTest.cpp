@@ -75,8 +75,8 @@ TEST_F(PrefabSceneTest, SceneLoadsAtEndOfFrameAndSingleModeReplaces) {
     Scene* first = E().Scenes().LoadSceneFromJson("First", doc, LoadSceneMode::Single);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(GameObject::Find("Root"), nullptr);
-    Scene* second = E().Scenes().LoadSceneFromJson("Second", nlohmann::json::parse(R"({"objects": []})"),
-                                                   LoadSceneMode::Single);
+    Scene* second =
+        E().Scenes().LoadSceneFromJson("Second", nlohmann::json::parse(R"({"objects": []})"), LoadSceneMode::Single);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GameObject::Find("Root"), nullptr);
     EXPECT_EQ(E().Scenes().GetSceneByName("First"), nullptr);

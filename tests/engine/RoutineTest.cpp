@@ -13,8 +13,10 @@ class Host : public Behaviour {};
 
 Routine WaitThen(float seconds, bool real, int& counter, bool& cleaned) {
     ScopeExit cleanup([&cleaned] { cleaned = true; });
-    if (real) co_await WaitRealSeconds(seconds);
-    else co_await WaitSeconds(seconds);
+    if (real)
+        co_await WaitRealSeconds(seconds);
+    else
+        co_await WaitSeconds(seconds);
     ++counter;
 }
 

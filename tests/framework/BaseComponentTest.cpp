@@ -40,17 +40,16 @@ protected:
     }
 
     static nlohmann::json RootDocument() {
-        return {
-            {"name", "GameFramework"},
-            {"children",
-             {{{"name", "Base"}, {"components", {{{"type", "BaseComponent"}, {"editorResourceMode", true}}}}},
-              {{"name", "Event"}, {"components", {{{"type", "EventComponent"}}}}},
-              {{"name", "Fsm"}, {"components", {{{"type", "FsmComponent"}}}}},
-              {{"name", "Procedure"},
-               {"components",
-                {{{"type", "ProcedureComponent"},
-                  {"availableProcedures", {"CountingEntrance"}},
-                  {"entranceProcedure", "CountingEntrance"}}}}}}}};
+        return {{"name", "GameFramework"},
+                {"children",
+                 {{{"name", "Base"}, {"components", {{{"type", "BaseComponent"}, {"editorResourceMode", true}}}}},
+                  {{"name", "Event"}, {"components", {{{"type", "EventComponent"}}}}},
+                  {{"name", "Fsm"}, {"components", {{{"type", "FsmComponent"}}}}},
+                  {{"name", "Procedure"},
+                   {"components",
+                    {{{"type", "ProcedureComponent"},
+                      {"availableProcedures", {"CountingEntrance"}},
+                      {"entranceProcedure", "CountingEntrance"}}}}}}}};
     }
 
     void LoadBootScene() {
@@ -93,7 +92,7 @@ TEST_F(BaseComponentTest, RestartReloadsTheSceneAndStartsOverWithFreshComponents
     GameEntry::Shutdown(ShutdownType::Restart);
     EXPECT_TRUE(GameEntry::IsShuttingDown());
     GameEntry::Shutdown(ShutdownType::Quit); // ignored: one shutdown at a time
-    Step(); // the old root goes and the scene loads again at the end of this frame
+    Step();                                  // the old root goes and the scene loads again at the end of this frame
     EXPECT_FALSE(oldBase);
     EXPECT_FALSE(E().QuitRequested());
     EXPECT_EQ(framework::ReferencePool::GetInfo<Pending>().UsingCount, using0);
@@ -105,8 +104,7 @@ TEST_F(BaseComponentTest, RestartReloadsTheSceneAndStartsOverWithFreshComponents
     Step();
     EXPECT_EQ(CountingEntrance::s_Entered, 2);
     int boots = 0;
-    for (engine::Scene* s : E().Scenes().LoadedScenes())
-        boots += s->Name() == "Boot";
+    for (engine::Scene* s : E().Scenes().LoadedScenes()) boots += s->Name() == "Boot";
     EXPECT_EQ(boots, 1); // replaced, not loaded beside the old one
 }
 

@@ -12,13 +12,11 @@ namespace {
 
 class DebuggerComponentTest : public testing_support::EngineTest {
 protected:
-    DebuggerComponent* debugger =
-        framework_test::AddOnChild<DebuggerComponent>(framework_test::MakeRoot(), "Debugger");
+    DebuggerComponent* debugger = framework_test::AddOnChild<DebuggerComponent>(framework_test::MakeRoot(), "Debugger");
 };
 
 TEST_F(DebuggerComponentTest, KeepsTheLatestLogLinesOldestFirst) {
-    for (int i = 0; i < 20; ++i)
-        engine::Log::Infof("line {}", i);
+    for (int i = 0; i < 20; ++i) engine::Log::Infof("line {}", i);
     auto lines = debugger->RecentLogLines();
     ASSERT_EQ(lines.size(), DebuggerComponent::kKeptLogLines);
     EXPECT_EQ(lines.front(), "[info] line 8");

@@ -40,9 +40,7 @@ PingEventArgs* Ping(int value) {
 
 class EventComponentTest : public testing_support::EngineTest {
 protected:
-    EventComponentTest() {
-        events = framework_test::AddOnChild<EventComponent>(framework_test::MakeRoot(), "Event");
-    }
+    EventComponentTest() { events = framework_test::AddOnChild<EventComponent>(framework_test::MakeRoot(), "Event"); }
 
     // Records the values it receives.
     EventHandler Recorder(std::vector<int>& into) {
@@ -82,8 +80,7 @@ TEST_F(EventComponentTest, EventFiredWhileDeliveringWaitsForTheNextUpdate) {
     events->Subscribe(PingEventArgs::EventId(), EventHandler([&](const void*, const GameEventArgs& e) {
                           int v = static_cast<const PingEventArgs&>(e).Value;
                           got.push_back(v);
-                          if (v < 3)
-                              events->Fire(nullptr, Ping(v + 1));
+                          if (v < 3) events->Fire(nullptr, Ping(v + 1));
                       }));
     events->Fire(nullptr, Ping(1));
     Step();
@@ -113,9 +110,7 @@ TEST_F(EventComponentTest, UnsubscribingAnUnknownHandlerIsHarmlessAndReturnsFals
 
 struct Listener {
     std::vector<int> got;
-    void OnPing(const void*, const GameEventArgs& e) {
-        got.push_back(static_cast<const PingEventArgs&>(e).Value);
-    }
+    void OnPing(const void*, const GameEventArgs& e) { got.push_back(static_cast<const PingEventArgs&>(e).Value); }
 };
 
 TEST_F(EventComponentTest, BoundMethodsAreTheSameHandlerEachTimeTheyAreBound) {
@@ -137,8 +132,8 @@ TEST_F(EventComponentTest, HandlerUnsubscribedDuringDeliveryIsNotCalled) {
     std::vector<int> second;
     EventHandler secondHandler = Recorder(second);
     int id = PingEventArgs::EventId();
-    events->Subscribe(
-        id, EventHandler([&](const void*, const GameEventArgs&) { events->Unsubscribe(id, secondHandler); }));
+    events->Subscribe(id,
+                      EventHandler([&](const void*, const GameEventArgs&) { events->Unsubscribe(id, secondHandler); }));
     events->Subscribe(id, secondHandler);
     events->FireNow(nullptr, Ping(1));
     EXPECT_TRUE(second.empty());
@@ -199,8 +194,7 @@ TEST_F(EventComponentTest, FailingHandlerIsLoggedAndTheOthersStillRun) {
     log.ExpectError("Event handler of");
     std::vector<int> got;
     int id = PingEventArgs::EventId();
-    events->Subscribe(
-        id, EventHandler([](const void*, const GameEventArgs&) { throw std::runtime_error("boom"); }));
+    events->Subscribe(id, EventHandler([](const void*, const GameEventArgs&) { throw std::runtime_error("boom"); }));
     events->Subscribe(id, Recorder(got));
     events->FireNow(nullptr, Ping(4));
     EXPECT_EQ(got, (std::vector<int>{4}));
@@ -213,17 +207,14 @@ TEST_F(EventComponentTest, EventsFiredFromAnotherThreadAllArrive) {
     constexpr int kCount = 2000;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        for (int i = 0; i < kCount; ++i)
-            events->Fire(nullptr, Ping(i));
+        for (int i = 0; i < kCount; ++i) events->Fire(nullptr, Ping(i));
         done = true;
     });
-    while (!done)
-        Step();
+    while (!done) Step();
     worker.join();
     Step();
     ASSERT_EQ(got.size(), static_cast<size_t>(kCount));
-    for (int i = 0; i < kCount; ++i)
-        ASSERT_EQ(got[i], i);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(got[i], i);
 }
 
 TEST_F(EventComponentTest, UndeliveredEventsAreReleasedWhenTheComponentGoes) {

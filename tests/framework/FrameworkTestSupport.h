@@ -53,9 +53,7 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
     }
-    void Remove(const std::string& relative) const {
-        std::filesystem::remove(std::filesystem::path(m_Dir) / relative);
-    }
+    void Remove(const std::string& relative) const { std::filesystem::remove(std::filesystem::path(m_Dir) / relative); }
     const std::string& Dir() const { return m_Dir; }
 
 private:

@@ -27,12 +27,9 @@ protected:
     void OnEnter(Fsm<Owner>& fsm) override { Log(fsm, "enter"); }
     void OnUpdate(Fsm<Owner>& fsm, float elapse, float real) override {
         Log(fsm, "update");
-        if constexpr (Name == 'A')
-            ChangeState<Recording<'B'>>(fsm);
+        if constexpr (Name == 'A') ChangeState<Recording<'B'>>(fsm);
     }
-    void OnLeave(Fsm<Owner>& fsm, bool isShutdown) override {
-        Log(fsm, isShutdown ? "leave(shutdown)" : "leave");
-    }
+    void OnLeave(Fsm<Owner>& fsm, bool isShutdown) override { Log(fsm, isShutdown ? "leave(shutdown)" : "leave"); }
     void OnDestroy(Fsm<Owner>& fsm) override { Log(fsm, "destroy"); }
 };
 using A = Recording<'A'>;
@@ -49,9 +46,8 @@ TEST(FsmTest, HooksRunInOrderThroughStartChangeAndShutdown) {
     fsm.Shutdown();
     fsm.Shutdown();   // harmless
     fsm.Update(1, 1); // no state runs any more
-    EXPECT_EQ(owner.trace,
-              (std::vector<std::string>{"A.init", "B.init", "A.enter", "A.update", "A.leave", "B.enter",
-                                        "B.update", "B.leave(shutdown)", "A.destroy", "B.destroy"}));
+    EXPECT_EQ(owner.trace, (std::vector<std::string>{"A.init", "B.init", "A.enter", "A.update", "A.leave", "B.enter",
+                                                     "B.update", "B.leave(shutdown)", "A.destroy", "B.destroy"}));
     EXPECT_TRUE(fsm.IsDestroyed());
     EXPECT_FALSE(fsm.IsRunning());
 }
@@ -59,9 +55,8 @@ TEST(FsmTest, HooksRunInOrderThroughStartChangeAndShutdown) {
 TEST(FsmTest, MisuseThrows) {
     Owner owner;
     EXPECT_THROW(Fsm<Owner>("Empty", &owner, {}), FrameworkError);
-    EXPECT_THROW(
-        Fsm<Owner>("Twice", &owner, framework::States<Owner>(std::make_unique<A>(), std::make_unique<A>())),
-        FrameworkError);
+    EXPECT_THROW(Fsm<Owner>("Twice", &owner, framework::States<Owner>(std::make_unique<A>(), std::make_unique<A>())),
+                 FrameworkError);
 
     Fsm<Owner> onlyA("OnlyA", &owner, framework::States<Owner>(std::make_unique<A>()));
     EXPECT_THROW(onlyA.ChangeState<A>(), FrameworkError); // not running yet
@@ -144,8 +139,7 @@ TEST_F(FsmComponentTest, StateMayDestroyItsOwnMachineWhileItSteps) {
     fsm->Start<SelfDestroying>();
     Step(); // starts the component
     Step(3);
-    EXPECT_EQ(owner.trace,
-              (std::vector<std::string>{"update", "leave(shutdown)", "destroy", "after destroy: alive"}));
+    EXPECT_EQ(owner.trace, (std::vector<std::string>{"update", "leave(shutdown)", "destroy", "after destroy: alive"}));
     EXPECT_FALSE(fsms->HasFsm<Owner>("Boot"));
     EXPECT_EQ(fsms->Count(), 0);
 }
@@ -184,8 +178,7 @@ TEST_F(FsmComponentTest, FailingStateIsLoggedAndOtherMachinesStillRun) {
         void OnUpdate(Fsm<Owner>&, float, float) override { ++updates; }
     };
     Owner owner;
-    fsms->CreateFsm<Owner>("A", &owner, framework::States<Owner>(std::make_unique<Throwing>()))
-        ->Start<Throwing>();
+    fsms->CreateFsm<Owner>("A", &owner, framework::States<Owner>(std::make_unique<Throwing>()))->Start<Throwing>();
     auto* b = fsms->CreateFsm<Owner>("B", &owner, framework::States<Owner>(std::make_unique<Counting>()));
     b->Start<Counting>();
     Step(3);

@@ -78,10 +78,7 @@ protected:
                                     {"entranceProcedure", entrance}}}}},
                                 {{"name", "Probe"}, {"components", {{{"type", "StartProbe"}}}}}}}};
         engine::GameObject* root = engine::PrefabLoader::Instantiate(doc, nullptr);
-        return root->GetTransform()
-            ->Find("Procedure")
-            ->GetGameObject()
-            ->GetComponent<framework::ProcedureComponent>();
+        return root->GetTransform()->Find("Procedure")->GetGameObject()->GetComponent<framework::ProcedureComponent>();
     }
 };
 
@@ -133,8 +130,7 @@ TEST_F(ProcedureComponentTest, InitializeReplacesTheRunningMachine) {
 TEST_F(ProcedureComponentTest, RegistryCreatesOnlyRegisteredNames) {
     EXPECT_THROW(framework::ProcedureRegistry::Create("SomethingFromAFile"), framework::FrameworkError);
     EXPECT_FALSE(framework::ProcedureRegistry::TypeOf("SomethingFromAFile").has_value());
-    EXPECT_EQ(*framework::ProcedureRegistry::TypeOf("TestFirstProcedure"),
-              std::type_index(typeid(FirstProcedure)));
+    EXPECT_EQ(*framework::ProcedureRegistry::TypeOf("TestFirstProcedure"), std::type_index(typeid(FirstProcedure)));
     // The same name for another type is a wiring fault.
     EXPECT_THROW(framework::ProcedureRegistry::Register<SecondProcedure>("TestFirstProcedure"),
                  framework::FrameworkError);

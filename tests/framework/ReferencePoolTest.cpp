@@ -79,8 +79,7 @@ struct Parent : IReference {
     Child* child = nullptr;
     // A record that holds pooled records gives them back when it is reset.
     void Clear() override {
-        if (child)
-            ReferencePool::Release(child);
+        if (child) ReferencePool::Release(child);
         child = nullptr;
     }
 };

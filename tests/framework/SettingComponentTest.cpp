@@ -20,8 +20,7 @@ protected:
         auto store = std::make_unique<engine::PreferenceStore>(m_File);
         store->Load();
         engine::PlayerPrefs::SetStore(std::move(store));
-        settings =
-            framework_test::AddOnChild<framework::SettingComponent>(framework_test::MakeRoot(), "Setting");
+        settings = framework_test::AddOnChild<framework::SettingComponent>(framework_test::MakeRoot(), "Setting");
     }
     ~SettingComponentTest() override {
         engine::PlayerPrefs::SetStore(nullptr);

@@ -122,8 +122,8 @@ TEST_F(TweenTest, LoopKinds) {
         {LoopType::Incremental, 2, 5.f, 2.f, true},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at " << c.at);
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at "
+                                        << c.at);
         Probe p;
         auto t = p.To(1.f, 1.f);
         t->SetLoops(c.loops, c.type);
@@ -204,8 +204,7 @@ TEST_F(TweenTest, SequenceWithADestroyedNestedTargetStopsQuietly) {
     GameObject* b = GameObject::Create("b");
     bool completed = false;
     auto s = Tweens::NewSequence();
-    s->Append(kit::TweenMoveX(a->GetTransform(), 1.f, 1.f))
-        .Append(kit::TweenMoveX(b->GetTransform(), 1.f, 1.f));
+    s->Append(kit::TweenMoveX(a->GetTransform(), 1.f, 1.f)).Append(kit::TweenMoveX(b->GetTransform(), 1.f, 1.f));
     s->OnComplete([&] { completed = true; });
     Step(2, 0.25);
     GameObject::Destroy(b);
@@ -410,8 +409,7 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndKillsOnlyItsTween) {
 TEST_F(TweenTest, CatmullRomPathPassesThroughItsPointsAtAnEvenSpeed) {
     GameObject* g = GameObject::Create("jumper");
     Vector3 m{1, 1, 0}, t{2, 0, 0};
-    auto path =
-        kit::TweenPath(g->GetTransform(), {Vector3{0, 0, 0}, m, t}, 1.f, kit::PathType::CatmullRom, 10);
+    auto path = kit::TweenPath(g->GetTransform(), {Vector3{0, 0, 0}, m, t}, 1.f, kit::PathType::CatmullRom, 10);
     path->SetEase(Ease::Linear);
     Step(2, 0.25);
     // The path is symmetric, so half its length is the middle point.
@@ -446,8 +444,7 @@ TEST_F(TweenTest, JumpHopsAndLands) {
 TEST_F(TweenTest, RotationBeyond360KeepsTheEndAnglesAndFastTakesTheShortWay) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
-    kit::TweenRotate(a->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::FastBeyond360)
-        ->SetEase(Ease::Linear);
+    kit::TweenRotate(a->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::FastBeyond360)->SetEase(Ease::Linear);
     kit::TweenRotate(b->GetTransform(), {0, 0, 270}, 1.f, kit::RotateMode::Fast)->SetEase(Ease::Linear);
     Step(2, 0.25);
     EXPECT_NEAR(a->GetTransform()->GetEulerAngles().z, 135.f, 1e-2f);

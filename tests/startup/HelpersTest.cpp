@@ -42,8 +42,7 @@ TEST_F(HelpersTest, RegistryCreatesOnlyListedNames) {
     // Unknown names, names of another interface and near misses are refused.
     EXPECT_THROW(HelperRegistry::CreateJsonHelper("JsonLocalizationHelper"), framework::FrameworkError);
     EXPECT_THROW(HelperRegistry::CreateTextHelper("customtexthelper"), framework::FrameworkError);
-    EXPECT_THROW(HelperRegistry::CreateLocalizationHelper("startup.JsonLocalizationHelper"),
-                 framework::FrameworkError);
+    EXPECT_THROW(HelperRegistry::CreateLocalizationHelper("startup.JsonLocalizationHelper"), framework::FrameworkError);
     EXPECT_THROW(HelperRegistry::CreateJsonHelper(""), framework::FrameworkError);
     EXPECT_FALSE(HelperRegistry::IsRegistered("DefaultLocalizationHelper"));
     try {
@@ -58,9 +57,8 @@ TEST_F(HelpersTest, TextHelperIsThePlainFormatter) {
     framework::TextUtility::SetTextHelper(helper.get());
     EXPECT_EQ(framework::TextUtility::Format("Sound.{0}.Mute", SoundGroup::Music), "Sound.Music.Mute");
     EXPECT_EQ(framework::TextUtility::Format("{0:N0}%", 1234), "1,234%");
-    EXPECT_EQ(framework::TextUtility::Format(
-                  "{0} {1} {2} {3} {4} {5} {6} {7} {8} {9} {10} {11} {12} {13} {14} {15}", 0, 1, 2, 3, 4, 5,
-                  6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+    EXPECT_EQ(framework::TextUtility::Format("{0} {1} {2} {3} {4} {5} {6} {7} {8} {9} {10} {11} {12} {13} {14} {15}", 0,
+                                             1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
               "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
     EXPECT_THROW(framework::TextUtility::Format("{1}", 0), engine::text::FormatError);
 }
@@ -72,8 +70,7 @@ TEST_F(HelpersTest, JsonHelperRoundTripKeepsOrder) {
     model["m_IsPlatesUnlocked"] = true;
     model["m_Text"] = nullptr;
     const std::string text = json.ToJson(model);
-    EXPECT_EQ(text,
-              R"({"m_PlayerDataDic":{"Coins":100,"Diamond":5},"m_IsPlatesUnlocked":true,"m_Text":null})");
+    EXPECT_EQ(text, R"({"m_PlayerDataDic":{"Coins":100,"Diamond":5},"m_IsPlatesUnlocked":true,"m_Text":null})");
     EXPECT_EQ(json.ToObject(text), model);
     EXPECT_TRUE(json.ToObject("").is_null());
     EXPECT_TRUE(json.ToObject("  null ").is_null());

@@ -33,8 +33,7 @@ protected:
         framework::DefaultLocalizationHelper::Write7BitLength(out, static_cast<uint32_t>(s.size()));
         out.insert(out.end(), s.begin(), s.end());
     }
-    static std::vector<uint8_t>
-    Records(std::initializer_list<std::pair<std::string_view, std::string_view>> rs) {
+    static std::vector<uint8_t> Records(std::initializer_list<std::pair<std::string_view, std::string_view>> rs) {
         std::vector<uint8_t> out;
         for (auto [k, v] : rs) {
             AddString(out, k);
@@ -211,10 +210,8 @@ TEST_F(LanguageFileTest, MalformedBinaryFilesFailWithoutReadingPastTheEnd) {
         const char* what;
         std::vector<uint8_t> tail;
     } cases[] = {
-        {"truncated text", {0x02, 'k', '2', 0x05, 'v'}},
-        {"key without text", {0x02, 'k', '2'}},
-        {"length past the end", {0xFF, 0x01, 'k'}},
-        {"six length bytes", {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
+        {"truncated text", {0x02, 'k', '2', 0x05, 'v'}}, {"key without text", {0x02, 'k', '2'}},
+        {"length past the end", {0xFF, 0x01, 'k'}},      {"six length bytes", {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
         {"length ends with the data", {0x80}},
     };
     for (const Case& c : cases) {

@@ -18,8 +18,7 @@ class UIGroupHelperTest : public testing_support::EngineTest {};
 
 TEST_F(UIGroupHelperTest, GroupOfDepth100SortsAt100OverTheWholeParent) {
     // Groups live under the root canvas; a canvas with none above it would be driven onto the screen.
-    engine::GameObject* root =
-        engine::GameObject::Create("UI", nullptr, engine::GameObject::TransformKind::Rect);
+    engine::GameObject* root = engine::GameObject::Create("UI", nullptr, engine::GameObject::TransformKind::Rect);
     root->AddComponent<engine::Canvas>();
     engine::GameObject* group =
         engine::GameObject::Create("UIForm", root->GetTransform(), engine::GameObject::TransformKind::Rect);
@@ -48,8 +47,7 @@ TEST_F(UIGroupHelperTest, GroupOfDepth100SortsAt100OverTheWholeParent) {
 }
 
 TEST_F(UIGroupHelperTest, ExistingCanvasAndRaycasterAreKept) {
-    engine::GameObject* group =
-        engine::GameObject::Create("Tips", nullptr, engine::GameObject::TransformKind::Rect);
+    engine::GameObject* group = engine::GameObject::Create("Tips", nullptr, engine::GameObject::TransformKind::Rect);
     auto* canvas = group->AddComponent<engine::Canvas>();
     group->AddComponent<engine::GraphicRaycaster>();
     HelperRegistry::AddUIGroupHelper(*group, "CustomUIGroupHelper")->SetDepth(3);
@@ -59,8 +57,7 @@ TEST_F(UIGroupHelperTest, ExistingCanvasAndRaycasterAreKept) {
 }
 
 TEST_F(UIGroupHelperTest, UnknownHelperNameIsRefused) {
-    engine::GameObject* group =
-        engine::GameObject::Create("Dialog", nullptr, engine::GameObject::TransformKind::Rect);
+    engine::GameObject* group = engine::GameObject::Create("Dialog", nullptr, engine::GameObject::TransformKind::Rect);
     EXPECT_THROW(HelperRegistry::AddUIGroupHelper(*group, "CustomJsonHelper"), framework::FrameworkError);
     EXPECT_EQ(group->GetComponent<engine::Canvas>(), nullptr);
 }

@@ -40,8 +40,7 @@ TEST(UtilityFreshRunTest, FirstEntityIdOfARunIsOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const bool ok =
-                UtilityBuiltin::GenerateEntityId() == 1 && UtilityBuiltin::GenerateEntityId() == 2;
+            const bool ok = UtilityBuiltin::GenerateEntityId() == 1 && UtilityBuiltin::GenerateEntityId() == 2;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -75,8 +74,7 @@ TEST_F(UtilityTest, CoinTextAtEveryBoundary) {
         {2147483647, "2147.5M"},
         {INT32_MIN, "-2,147,483,648"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(UtilityBuiltin::Valuer::ToCoins(c.amount), c.text) << c.amount;
+    for (const Case& c : cases) EXPECT_EQ(UtilityBuiltin::Valuer::ToCoins(c.amount), c.text) << c.amount;
 }
 
 TEST_F(UtilityTest, CoinTextOfFloatsRoundsHalvesAwayAndClamps) {
@@ -93,8 +91,7 @@ TEST_F(UtilityTest, CoinTextOfFloatsRoundsHalvesAwayAndClamps) {
         {std::numeric_limits<float>::infinity(), "2147.5M"},
         {std::numeric_limits<float>::quiet_NaN(), "0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(UtilityBuiltin::Valuer::ToCoins(c.amount), c.text) << c.amount;
+    for (const Case& c : cases) EXPECT_EQ(UtilityBuiltin::Valuer::ToCoins(c.amount), c.text) << c.amount;
     EXPECT_EQ(UtilityBuiltin::Valuer::RoundToInt(0.5f), 1);
     EXPECT_EQ(UtilityBuiltin::Valuer::RoundToInt(-0.5f), -1);
     EXPECT_EQ(UtilityBuiltin::Valuer::RoundToInt(1e20f), INT32_MAX);
@@ -119,21 +116,17 @@ TEST_F(UtilityTest, AssetPaths) {
         {P::GetPrefab("Core/GFExtension"), "Assets/ZIVAvav/Prefabs/Core/GFExtension.prefab"},
         {P::GetScenePath("Game"), "Assets/ZIVAvav/Scene/Game.scene"},
         {P::GetScriptableAsset("Core/AppConfigs"), "Assets/ZIVAvav/ScriptableAssets/Core/AppConfigs.asset"},
-        {P::GetScriptableConfigPath("Core/AppConfigs"),
-         "Assets/ZIVAvav/ScriptableAssets/Core/AppConfigs.asset"},
+        {P::GetScriptableConfigPath("Core/AppConfigs"), "Assets/ZIVAvav/ScriptableAssets/Core/AppConfigs.asset"},
         {P::GetMaterialPath("Mask"), "Assets/ZIVAvav/Material/Mask.mat"},
         {P::GetHotfixDll("Hotfix"), "Assets/ZIVAvav/HotfixDlls/Hotfix.bytes"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.path, c.expected);
+    for (const Case& c : cases) EXPECT_EQ(c.path, c.expected);
 }
 
 TEST_F(UtilityTest, CombinePath) {
     using P = UtilityBuiltin::AssetsPath;
-    EXPECT_EQ(P::GetCombinePath("https://h/x/", "Android", "version.json"),
-              "https://h/x/Android/version.json");
-    EXPECT_EQ(P::GetCombinePath("https://h/x", "Android", "version.json"),
-              "https://h/x/Android/version.json");
+    EXPECT_EQ(P::GetCombinePath("https://h/x/", "Android", "version.json"), "https://h/x/Android/version.json");
+    EXPECT_EQ(P::GetCombinePath("https://h/x", "Android", "version.json"), "https://h/x/Android/version.json");
     EXPECT_EQ(P::GetCombinePath("a\\b", "", "c"), "a/b/c");
     EXPECT_EQ(P::GetCombinePath("a\\", "b"), "a/b");
     EXPECT_EQ(P::GetCombinePath("https:\\\\h\\p"), "https://h/p");
@@ -199,8 +192,7 @@ TEST_F(UtilityTest, PathLengthAndColourDifference) {
 
     using C = UtilityBuiltin::ColorExt;
     EXPECT_FLOAT_EQ(C::Difference(engine::Color(0, 0, 0), engine::Color(1, 1, 1)), 1.0f);
-    EXPECT_FLOAT_EQ(C::Difference(engine::Color(0.2f, 0.4f, 0.6f, 0), engine::Color(0.2f, 0.4f, 0.6f, 1)),
-                    0.0f);
+    EXPECT_FLOAT_EQ(C::Difference(engine::Color(0.2f, 0.4f, 0.6f, 0), engine::Color(0.2f, 0.4f, 0.6f, 1)), 0.0f);
     // Pure green differences weigh 4, so half of the full green step gives sqrt(4) * 127.5 / 765.
     EXPECT_NEAR(C::Difference(engine::Color(0, 0, 0), engine::Color(0, 0.5f, 0)), 2.0 * 127.5 / 765.0, 1e-6);
 }
@@ -210,8 +202,7 @@ TEST_F(UtilityTest, DisorderOnlySwapsMirroredPairs) {
         std::vector<int> list = {0, 1, 2, 3, 4};
         UtilityBuiltin::ArrayExt::Disorder(list);
         EXPECT_EQ(list[2], 2); // the middle of an odd list never moves
-        for (int i = 0; i < 5; ++i)
-            EXPECT_TRUE(list[i] == i || list[i] == 4 - i) << i;
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(list[i] == i || list[i] == 4 - i) << i;
     }
     std::vector<int> two = {1, 2};
     UtilityBuiltin::ArrayExt::Disorder(two);

@@ -17,7 +17,9 @@ HeadlessScreenTest::HeadlessScreenTest(int width, int height) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-HeadlessScreenTest::~HeadlessScreenTest() { platform.Detach(); }
+HeadlessScreenTest::~HeadlessScreenTest() {
+    platform.Detach();
+}
 
 void HeadlessScreenTest::Frames(int n) {
     for (int i = 0; i < n; ++i) {

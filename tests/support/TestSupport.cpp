@@ -75,7 +75,11 @@ void EngineTest::Click(engine::Vector2 p) {
     PointerUp(p);
     Step();
 }
-void EngineTest::KeyDown(engine::KeyCode k) { E().Input().Push(InputEvent::Key(k, true)); }
-void EngineTest::KeyUp(engine::KeyCode k) { E().Input().Push(InputEvent::Key(k, false)); }
+void EngineTest::KeyDown(engine::KeyCode k) {
+    E().Input().Push(InputEvent::Key(k, true));
+}
+void EngineTest::KeyUp(engine::KeyCode k) {
+    E().Input().Push(InputEvent::Key(k, false));
+}
 
 } // namespace testing_support

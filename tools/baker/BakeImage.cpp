@@ -10,10 +10,8 @@
 namespace baker {
 
 bool ParseColor(const std::string& text, Rgba& out) {
-    if (text.size() != 7 && text.size() != 9)
-        return false;
-    if (text[0] != '#')
-        return false;
+    if (text.size() != 7 && text.size() != 9) return false;
+    if (text[0] != '#') return false;
     unsigned v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
         unsigned byte = 0;
@@ -41,8 +39,7 @@ BakeImage::BakeImage(int width, int height)
       m_Pixels(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height)) {}
 
 void BakeImage::Blend(int x, int y, Rgba p, float coverage) {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || coverage <= 0.f)
-        return;
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || coverage <= 0.f) return;
     coverage = std::min(coverage, 1.f);
     Rgba& d = At(x, y);
     float sa = p.a * coverage;
@@ -57,8 +54,7 @@ void BakeImage::Composite(const BakeImage& src, int ox, int oy) {
     for (int y = 0; y < src.m_Height; ++y)
         for (int x = 0; x < src.m_Width; ++x) {
             const Rgba& s = src.At(x, y);
-            if (s.a > 0.f)
-                Blend(ox + x, oy + y, s, 1.f);
+            if (s.a > 0.f) Blend(ox + x, oy + y, s, 1.f);
         }
 }
 
@@ -76,11 +72,10 @@ BakeImage BakeImage::Duotone(Rgba dark, Rgba light) const {
     BakeImage out(m_Width, m_Height);
     for (size_t i = 0; i < m_Pixels.size(); ++i) {
         const Rgba& p = m_Pixels[i];
-        if (p.a <= 0.f)
-            continue;
+        if (p.a <= 0.f) continue;
         float lum = std::clamp((0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b) / p.a, 0.f, 1.f);
-        Rgba c{dark.r + (light.r - dark.r) * lum, dark.g + (light.g - dark.g) * lum,
-               dark.b + (light.b - dark.b) * lum, (dark.a + (light.a - dark.a) * lum) * p.a};
+        Rgba c{dark.r + (light.r - dark.r) * lum, dark.g + (light.g - dark.g) * lum, dark.b + (light.b - dark.b) * lum,
+               (dark.a + (light.a - dark.a) * lum) * p.a};
         out.m_Pixels[i] = c.Premultiplied();
     }
     return out;
@@ -94,9 +89,7 @@ BakeImage BakeImage::Rotated(float degrees) const {
     BakeImage out(w, h);
     float icx = m_Width * 0.5f, icy = m_Height * 0.5f, ocx = w * 0.5f, ocy = h * 0.5f;
     // Bilinear taps of the source, transparent outside it, so the turned edges stay smooth.
-    auto tap = [&](int x, int y) {
-        return (x < 0 || y < 0 || x >= m_Width || y >= m_Height) ? Rgba{} : At(x, y);
-    };
+    auto tap = [&](int x, int y) { return (x < 0 || y < 0 || x >= m_Width || y >= m_Height) ? Rgba{} : At(x, y); };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float dx = x + 0.5f - ocx, dy = y + 0.5f - ocy;
@@ -123,8 +116,7 @@ BakeImage BakeImage::Trimmed() const {
                 x1 = std::max(x1, x);
                 y1 = std::max(y1, y);
             }
-    if (x1 < 0)
-        return BakeImage(1, 1);
+    if (x1 < 0) return BakeImage(1, 1);
     BakeImage out(x1 - x0 + 1, y1 - y0 + 1);
     out.Composite(*this, -x0, -y0);
     return out;
@@ -137,20 +129,17 @@ void BoxPass(std::vector<Rgba>& px, int count, int length, int step, int lineSte
     float inv = 1.f / static_cast<float>(2 * radius + 1);
     for (int l = 0; l < count; ++l) {
         size_t base = static_cast<size_t>(l) * static_cast<size_t>(lineStep);
-        for (int i = 0; i < length; ++i)
-            line[static_cast<size_t>(i)] = px[base + static_cast<size_t>(i) * step];
+        for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = px[base + static_cast<size_t>(i) * step];
         Rgba sum;
         auto add = [&](int i, float sign) {
-            if (i < 0 || i >= length)
-                return;
+            if (i < 0 || i >= length) return;
             const Rgba& v = line[static_cast<size_t>(i)];
             sum.r += sign * v.r;
             sum.g += sign * v.g;
             sum.b += sign * v.b;
             sum.a += sign * v.a;
         };
-        for (int i = -radius; i <= radius; ++i)
-            add(i, 1.f);
+        for (int i = -radius; i <= radius; ++i) add(i, 1.f);
         for (int i = 0; i < length; ++i) {
             Rgba& o = px[base + static_cast<size_t>(i) * step];
             o = {std::max(0.f, sum.r * inv), std::max(0.f, sum.g * inv), std::max(0.f, sum.b * inv),
@@ -163,10 +152,8 @@ void BoxPass(std::vector<Rgba>& px, int count, int length, int step, int lineSte
 
 float CatmullRom(float t) {
     t = std::fabs(t);
-    if (t < 1.f)
-        return 1.5f * t * t * t - 2.5f * t * t + 1.f;
-    if (t < 2.f)
-        return -0.5f * t * t * t + 2.5f * t * t - 4.f * t + 2.f;
+    if (t < 1.f) return 1.5f * t * t * t - 2.5f * t * t + 1.f;
+    if (t < 2.f) return -0.5f * t * t * t + 2.5f * t * t - 4.f * t + 2.f;
     return 0.f;
 }
 
@@ -188,13 +175,11 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
         auto& taps = all[static_cast<size_t>(o)];
         for (int i = lo; i <= hi; ++i) {
             float w = CatmullRom((static_cast<float>(i) - centre) / widen);
-            if (w == 0.f)
-                continue;
+            if (w == 0.f) continue;
             taps.push_back({std::clamp(i, 0, from - 1), w});
             total += w;
         }
-        for (auto& t : taps)
-            t.weight /= total;
+        for (auto& t : taps) t.weight /= total;
     }
     return all;
 }
@@ -202,10 +187,8 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
 
 void BakeImage::Blur(float radius) {
     int box = std::max(1, static_cast<int>(std::lround(radius / 2.f)));
-    for (int pass = 0; pass < 3; ++pass)
-        BoxPass(m_Pixels, m_Height, m_Width, 1, m_Width, box);
-    for (int pass = 0; pass < 3; ++pass)
-        BoxPass(m_Pixels, m_Width, m_Height, m_Width, 1, box);
+    for (int pass = 0; pass < 3; ++pass) BoxPass(m_Pixels, m_Height, m_Width, 1, m_Width, box);
+    for (int pass = 0; pass < 3; ++pass) BoxPass(m_Pixels, m_Width, m_Height, m_Width, 1, box);
 }
 
 BakeImage BakeImage::Resized(int width, int height) const {
@@ -247,8 +230,7 @@ BakeImage BakeImage::Resized(int width, int height) const {
 
 BakeImage BakeImage::FromSurface(SDL_Surface* surface) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-    if (!s)
-        return {};
+    if (!s) return {};
     BakeImage img(s->w, s->h);
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
@@ -287,25 +269,21 @@ bool BakeImage::SavePng(const std::string& file) const {
         for (int y = 0; y < m_Height; ++y)
             for (int x = 0; x < m_Width; ++x) {
                 size_t i = static_cast<size_t>(y) * m_Width + x;
-                if (known[i])
-                    continue;
+                if (known[i]) continue;
                 Rgba sum;
                 int count = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= m_Width || ny >= m_Height)
-                            continue;
+                        if (nx < 0 || ny < 0 || nx >= m_Width || ny >= m_Height) continue;
                         size_t j = static_cast<size_t>(ny) * m_Width + nx;
-                        if (!known[j])
-                            continue;
+                        if (!known[j]) continue;
                         sum.r += straight[j].r;
                         sum.g += straight[j].g;
                         sum.b += straight[j].b;
                         ++count;
                     }
-                if (count == 0)
-                    continue;
+                if (count == 0) continue;
                 straight[i] = {sum.r / count, sum.g / count, sum.b / count, 0.f};
                 next[i] = 1;
             }
@@ -326,8 +304,7 @@ bool BakeImage::SavePng(const std::string& file) const {
     }
     SDL_UnlockSurface(s);
     bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-    if (!ok)
-        std::fprintf(stderr, "baker: %s: %s\n", file.c_str(), IMG_GetError());
+    if (!ok) std::fprintf(stderr, "baker: %s: %s\n", file.c_str(), IMG_GetError());
     SDL_FreeSurface(s);
     return ok;
 }

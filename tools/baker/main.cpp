@@ -54,8 +54,7 @@ struct BakeError : std::runtime_error {
 
 Rgba ColorField(const json& j, const char* key, Rgba fallback) {
     auto it = j.find(key);
-    if (it == j.end())
-        return fallback;
+    if (it == j.end()) return fallback;
     Rgba c;
     if (!it->is_string() || !ParseColor(it->get<std::string>(), c))
         throw BakeError(std::string("field '") + key + "' is not a colour \"#RRGGBB[AA]\"");
@@ -64,17 +63,14 @@ Rgba ColorField(const json& j, const char* key, Rgba fallback) {
 
 float NumberField(const json& j, const char* key, float fallback) {
     auto it = j.find(key);
-    if (it == j.end())
-        return fallback;
-    if (!it->is_number())
-        throw BakeError(std::string("field '") + key + "' is not a number");
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) throw BakeError(std::string("field '") + key + "' is not a number");
     return it->get<float>();
 }
 
 void PairField(const json& j, const char* key, float& a, float& b) {
     auto it = j.find(key);
-    if (it == j.end())
-        return;
+    if (it == j.end()) return;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         throw BakeError(std::string("field '") + key + "' is not a pair of numbers");
     a = (*it)[0].get<float>();
@@ -98,10 +94,8 @@ struct Shadow {
     static Shadow Read(const json& j) {
         Shadow s;
         auto it = j.find("shadow");
-        if (it == j.end())
-            return s;
-        if (!it->is_object())
-            throw BakeError("field 'shadow' is not an object");
+        if (it == j.end()) return s;
+        if (!it->is_object()) throw BakeError("field 'shadow' is not an object");
         s.on = true;
         PairField(*it, "offset", s.dx, s.dy);
         s.blur = std::max(0.f, NumberField(*it, "blur", 8));
@@ -139,8 +133,7 @@ struct Sliced {
 Sliced BakeShape(const json& j) {
     float w = 0, h = 0;
     PairField(j, "size", w, h);
-    if (w < 2 || h < 2 || w > 4096 || h > 4096)
-        throw BakeError("field 'size' must be two numbers in 2..4096");
+    if (w < 2 || h < 2 || w > 4096 || h > 4096) throw BakeError("field 'size' must be two numbers in 2..4096");
     float radius = std::max(0.f, NumberField(j, "radius", 0));
     Rgba top = ColorField(j, "fill", {1, 1, 1, 1}), bottom = top;
     if (auto g = j.find("gradient"); g != j.end()) {
@@ -151,16 +144,14 @@ Sliced BakeShape(const json& j) {
     float borderWidth = 0;
     Rgba borderColor{0, 0, 0, 0};
     if (auto b = j.find("border"); b != j.end()) {
-        if (!b->is_object())
-            throw BakeError("field 'border' is not an object");
+        if (!b->is_object()) throw BakeError("field 'border' is not an object");
         borderWidth = std::max(0.f, NumberField(*b, "width", 4));
         borderColor = ColorField(*b, "color", {0, 0, 0, 1});
     }
     float lip = 0;
     Rgba lipColor = borderColor;
     if (auto l = j.find("lip"); l != j.end()) {
-        if (!l->is_object())
-            throw BakeError("field 'lip' is not an object");
+        if (!l->is_object()) throw BakeError("field 'lip' is not an object");
         lip = std::max(0.f, NumberField(*l, "height", 6));
         lipColor = ColorField(*l, "color", borderColor);
     }
@@ -192,14 +183,12 @@ Sliced BakeShape(const json& j) {
                 float a = 0.5f * std::erfc(ds / (sigma * 1.41421356f));
                 img.Blend(x, y, shadow.color.Premultiplied(), a);
             }
-            if (lip > 0)
-                img.Blend(x, y, lipColor.Premultiplied(), Coverage(RoundBox(px, py - lip, hw, hh, radius)));
+            if (lip > 0) img.Blend(x, y, lipColor.Premultiplied(), Coverage(RoundBox(px, py - lip, hw, hh, radius)));
             float d = RoundBox(px, py, hw, hh, radius);
-            if (borderWidth > 0)
-                img.Blend(x, y, borderColor.Premultiplied(), Coverage(d));
+            if (borderWidth > 0) img.Blend(x, y, borderColor.Premultiplied(), Coverage(d));
             float t = std::clamp((py + hh) / h, 0.f, 1.f);
-            Rgba fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
-                      top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
+            Rgba fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+                      top.a + (bottom.a - top.a) * t};
             float inner = RoundBox(px, py, hw - borderWidth, hh - borderWidth, innerR);
             img.Blend(x, y, fill.Premultiplied(), Coverage(inner));
             if (gloss > 0) {
@@ -237,8 +226,7 @@ Sliced BakeShape(const json& j) {
 
 // Adds a drop shadow under an already drawn picture, growing the canvas to hold it.
 BakeImage WithShadow(const BakeImage& content, const Shadow& s) {
-    if (!s.on)
-        return content;
+    if (!s.on) return content;
     int l = s.Left(), r = s.Right(), t = s.Top(), b = s.Bottom();
     BakeImage out(content.Width() + l + r, content.Height() + t + b);
     BakeImage shade(out.Width(), out.Height());
@@ -255,23 +243,18 @@ public:
     explicit Fonts(const json& manifest) {
         if (auto f = manifest.find("fonts"); f != manifest.end() && f->is_object())
             for (auto& [key, value] : f->items())
-                if (value.is_string())
-                    m_Paths[key] = value.get<std::string>();
+                if (value.is_string()) m_Paths[key] = value.get<std::string>();
     }
     ~Fonts() {
-        for (auto& [key, font] : m_Open)
-            TTF_CloseFont(font);
+        for (auto& [key, font] : m_Open) TTF_CloseFont(font);
     }
     TTF_Font* Get(const std::string& key, int pointSize) {
         std::string id = key + "@" + std::to_string(pointSize);
-        if (auto it = m_Open.find(id); it != m_Open.end())
-            return it->second;
+        if (auto it = m_Open.find(id); it != m_Open.end()) return it->second;
         auto path = m_Paths.find(key);
-        if (path == m_Paths.end())
-            throw BakeError("font '" + key + "' is not listed under \"fonts\"");
+        if (path == m_Paths.end()) throw BakeError("font '" + key + "' is not listed under \"fonts\"");
         TTF_Font* font = TTF_OpenFont(path->second.c_str(), pointSize);
-        if (!font)
-            throw BakeError("font '" + path->second + "' couldn't be opened: " + TTF_GetError());
+        if (!font) throw BakeError("font '" + path->second + "' couldn't be opened: " + TTF_GetError());
         m_Open[id] = font;
         return font;
     }
@@ -288,12 +271,10 @@ constexpr int kEmojiStrike = 109;
 BakeImage BakeEmoji(const json& j, Fonts& fonts) {
     std::string text = TextField(j, "text");
     int size = static_cast<int>(NumberField(j, "size", 128));
-    if (size < 8 || size > 1024)
-        throw BakeError("field 'size' must be in 8..1024");
+    if (size < 8 || size > 1024) throw BakeError("field 'size' must be in 8..1024");
     TTF_Font* font = fonts.Get("emoji", kEmojiStrike);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s)
-        throw BakeError(std::string("emoji couldn't be rendered: ") + TTF_GetError());
+    if (!s) throw BakeError(std::string("emoji couldn't be rendered: ") + TTF_GetError());
     BakeImage glyph = BakeImage::FromSurface(s);
     SDL_FreeSurface(s);
     // A monochrome result means the font library drew the outline only: refuse it.
@@ -306,8 +287,7 @@ BakeImage BakeEmoji(const json& j, Fonts& fonts) {
                 break;
             }
         }
-    if (!coloured)
-        throw BakeError("the emoji font rendered without colour");
+    if (!coloured) throw BakeError("the emoji font rendered without colour");
     float scale = static_cast<float>(size) / static_cast<float>(std::max(glyph.Width(), glyph.Height()));
     int gw = std::max(1, static_cast<int>(std::lround(glyph.Width() * scale)));
     int gh = std::max(1, static_cast<int>(std::lround(glyph.Height() * scale)));
@@ -322,8 +302,7 @@ BakeImage BakeEmoji(const json& j, Fonts& fonts) {
         square = square.Duotone(dark, light);
     }
     // A one-colour cut-out of the emoji, for decoration drawn faintly over backgrounds.
-    if (j.contains("silhouette"))
-        square = square.Silhouette(ColorField(j, "silhouette", {1, 1, 1, 1}));
+    if (j.contains("silhouette")) square = square.Silhouette(ColorField(j, "silhouette", {1, 1, 1, 1}));
     return WithShadow(square, Shadow::Read(j));
 }
 
@@ -332,8 +311,7 @@ BakeImage BakeEmoji(const json& j, Fonts& fonts) {
 BakeImage BakeText(const json& j, Fonts& fonts) {
     std::string text = TextField(j, "text");
     int pointSize = static_cast<int>(NumberField(j, "pointSize", 48));
-    if (pointSize < 6 || pointSize > 512)
-        throw BakeError("field 'pointSize' must be in 6..512");
+    if (pointSize < 6 || pointSize > 512) throw BakeError("field 'pointSize' must be in 6..512");
     std::string key = j.value("font", std::string("cjk"));
     // The CJK font has one weight; numbers on badges get the font library's emboldening.
     bool bold = j.value("bold", false);
@@ -341,8 +319,7 @@ BakeImage BakeText(const json& j, Fonts& fonts) {
     int outline = 0;
     Rgba outlineColor{0, 0, 0, 1};
     if (auto o = j.find("outline"); o != j.end()) {
-        if (!o->is_object())
-            throw BakeError("field 'outline' is not an object");
+        if (!o->is_object()) throw BakeError("field 'outline' is not an object");
         outline = std::clamp(static_cast<int>(NumberField(*o, "width", 3)), 0, 32);
         outlineColor = ColorField(*o, "color", outlineColor);
     }
@@ -353,8 +330,7 @@ BakeImage BakeText(const json& j, Fonts& fonts) {
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
         TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         TTF_SetFontOutline(font, 0);
-        if (!s)
-            throw BakeError(std::string("text couldn't be rendered: ") + TTF_GetError());
+        if (!s) throw BakeError(std::string("text couldn't be rendered: ") + TTF_GetError());
         BakeImage img = BakeImage::FromSurface(s);
         SDL_FreeSurface(s);
         return img;
@@ -378,8 +354,7 @@ BakeImage BakePicture(const json& j, Fonts& fonts, const Baked& baked, bool laye
 BakeImage BakeStack(const json& j, Fonts& fonts, const Baked& baked) {
     float w = 0, h = 0;
     PairField(j, "size", w, h);
-    if (w < 2 || h < 2 || w > 4096 || h > 4096)
-        throw BakeError("field 'size' must be two numbers in 2..4096");
+    if (w < 2 || h < 2 || w > 4096 || h > 4096) throw BakeError("field 'size' must be two numbers in 2..4096");
     auto layers = j.find("layers");
     if (layers == j.end() || !layers->is_array() || layers->empty())
         throw BakeError("field 'layers' must be a list of at least one layer");
@@ -387,17 +362,14 @@ BakeImage BakeStack(const json& j, Fonts& fonts, const Baked& baked) {
     for (size_t i = 0; i < layers->size(); ++i) {
         const json& l = (*layers)[i];
         try {
-            if (!l.is_object())
-                throw BakeError("is not an object");
+            if (!l.is_object()) throw BakeError("is not an object");
             BakeImage img = BakePicture(l, fonts, baked, true);
             if (float scale = NumberField(l, "scale", 1); scale != 1.f) {
-                if (scale < 0.05f || scale > 8.f)
-                    throw BakeError("field 'scale' must be in 0.05..8");
+                if (scale < 0.05f || scale > 8.f) throw BakeError("field 'scale' must be in 0.05..8");
                 img = img.Resized(std::max(1, static_cast<int>(std::lround(img.Width() * scale))),
                                   std::max(1, static_cast<int>(std::lround(img.Height() * scale))));
             }
-            if (float turn = NumberField(l, "rotate", 0); turn != 0.f)
-                img = img.Rotated(turn);
+            if (float turn = NumberField(l, "rotate", 0); turn != 0.f) img = img.Rotated(turn);
             float dx = 0, dy = 0;
             PairField(l, "offset", dx, dy);
             canvas.Composite(img, (canvas.Width() - img.Width()) / 2 + static_cast<int>(std::lround(dx)),
@@ -407,8 +379,7 @@ BakeImage BakeStack(const json& j, Fonts& fonts, const Baked& baked) {
         }
     }
     Shadow shadow = Shadow::Read(j);
-    if (!shadow.on)
-        return canvas;
+    if (!shadow.on) return canvas;
     BakeImage shaded = WithShadow(canvas, shadow);
     BakeImage out(canvas.Width(), canvas.Height());
     out.Composite(shaded, -shadow.Left(), -shadow.Top());
@@ -417,35 +388,28 @@ BakeImage BakeStack(const json& j, Fonts& fonts, const Baked& baked) {
 
 BakeImage BakePicture(const json& j, Fonts& fonts, const Baked& baked, bool layer) {
     std::string kind = j.value("kind", std::string());
-    if (kind == "shape")
-        return BakeShape(j).image;
-    if (kind == "emoji")
-        return BakeEmoji(j, fonts);
-    if (kind == "text")
-        return layer ? BakeText(j, fonts).Trimmed() : BakeText(j, fonts);
-    if (kind == "stack")
-        return BakeStack(j, fonts, baked);
+    if (kind == "shape") return BakeShape(j).image;
+    if (kind == "emoji") return BakeEmoji(j, fonts);
+    if (kind == "text") return layer ? BakeText(j, fonts).Trimmed() : BakeText(j, fonts);
+    if (kind == "stack") return BakeStack(j, fonts, baked);
     if (layer && kind == "sprite") {
         std::string name = TextField(j, "sprite");
         auto it = baked.find(name);
-        if (it == baked.end())
-            throw BakeError("sprite '" + name + "' is not baked before this one");
+        if (it == baked.end()) throw BakeError("sprite '" + name + "' is not baked before this one");
         return it->second;
     }
-    throw BakeError("unknown kind '" + kind + (layer ? "' (shape, emoji, text, stack or sprite)"
-                                                      : "' (shape, emoji, text or stack)"));
+    throw BakeError("unknown kind '" + kind +
+                    (layer ? "' (shape, emoji, text, stack or sprite)" : "' (shape, emoji, text or stack)"));
 }
 
 // Letters (any script), digits, '_', '-' and '/' between parts; nothing that could climb out
 // of the sprite folder or hide an extension. The manifest reader has already refused malformed
 // UTF-8, so every byte from 0x80 up belongs to a well-formed non-ASCII character.
 bool SafeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/')
-        return false;
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
     for (char c : name) {
         auto u = static_cast<unsigned char>(c);
-        if (!(u >= 0x80 || std::isalnum(u) || c == '_' || c == '-' || c == '/'))
-            return false;
+        if (!(u >= 0x80 || std::isalnum(u) || c == '_' || c == '-' || c == '/')) return false;
     }
     return name.find("//") == std::string::npos;
 }
@@ -453,8 +417,7 @@ bool SafeName(const std::string& name) {
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out)
-        throw BakeError("couldn't write " + file.string());
+    if (!out) throw BakeError("couldn't write " + file.string());
 }
 
 int Run(const std::string& manifestPath, const fs::path& outRoot, const std::string& stampPath) {
@@ -465,8 +428,7 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
     }
     json manifest = json::parse(in, nullptr, false);
     if (!manifest.is_object() || !manifest.contains("sprites") || !manifest["sprites"].is_array()) {
-        std::fprintf(stderr, "baker: manifest %s is not an object with a \"sprites\" list\n",
-                     manifestPath.c_str());
+        std::fprintf(stderr, "baker: manifest %s is not an object with a \"sprites\" list\n", manifestPath.c_str());
         return 1;
     }
     Fonts fonts(manifest);
@@ -475,10 +437,8 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
     for (const json& entry : manifest["sprites"]) {
         std::string name = entry.is_object() ? entry.value("name", std::string()) : std::string();
         try {
-            if (!SafeName(name))
-                throw BakeError("needs a UTF-8 \"name\" of letters, digits, '_', '-' and '/'");
-            if (baked.count(name))
-                throw BakeError("is listed twice");
+            if (!SafeName(name)) throw BakeError("needs a UTF-8 \"name\" of letters, digits, '_', '-' and '/'");
+            if (baked.count(name)) throw BakeError("is listed twice");
             Sliced result;
             if (entry.value("kind", std::string()) == "shape")
                 result = BakeShape(entry);
@@ -487,8 +447,7 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
 
             fs::path png = outRoot / "Sprites" / (name + ".png");
             fs::create_directories(png.parent_path());
-            if (!result.image.SavePng(png.string()))
-                throw BakeError("couldn't write " + png.string());
+            if (!result.image.SavePng(png.string())) throw BakeError("couldn't write " + png.string());
             fs::path meta = png;
             meta += ".json";
             if (result.slice) {
@@ -501,13 +460,11 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
             baked.emplace(name, std::move(result.image));
             ++count;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "baker: %s: sprite '%s': %s\n", manifestPath.c_str(), name.c_str(),
-                         e.what());
+            std::fprintf(stderr, "baker: %s: sprite '%s': %s\n", manifestPath.c_str(), name.c_str(), e.what());
             return 1;
         }
     }
-    if (!stampPath.empty())
-        WriteText(stampPath, std::to_string(count) + " sprites\n");
+    if (!stampPath.empty()) WriteText(stampPath, std::to_string(count) + " sprites\n");
     std::printf("baker: %d sprites into %s\n", count, (outRoot / "Sprites").string().c_str());
     return 0;
 }

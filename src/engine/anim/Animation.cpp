@@ -13,8 +13,7 @@ namespace engine {
 
 void AnimationState::SetTime(float time) {
     m_Time = time;
-    if (m_Owner)
-        m_Owner->SampleState(*this);
+    if (m_Owner) m_Owner->SampleState(*this);
 }
 
 Animation::Animation(const Animation& o)
@@ -30,10 +29,8 @@ Animation::Animation(const Animation& o)
 }
 
 void Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::string name) {
-    if (!clip)
-        return;
-    if (name.empty())
-        name = clip->name;
+    if (!clip) return;
+    if (name.empty()) name = clip->name;
     auto state = std::make_unique<AnimationState>();
     state->m_Owner = this;
     state->m_Name = name;
@@ -43,8 +40,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::string name) {
             s = std::move(state);
             return;
         }
-    if (m_DefaultClip.empty())
-        m_DefaultClip = name;
+    if (m_DefaultClip.empty()) m_DefaultClip = name;
     m_States.push_back(std::move(state));
 }
 
@@ -54,39 +50,32 @@ void Animation::RemoveClip(const std::string& name) {
 
 AnimationState* Animation::GetState(const std::string& name) {
     for (auto& s : m_States)
-        if (s->m_Name == name)
-            return s.get();
+        if (s->m_Name == name) return s.get();
     return nullptr;
 }
 
 std::shared_ptr<AnimationClip> Animation::GetClip(const std::string& name) const {
     for (auto& s : m_States)
-        if (s->m_Name == name)
-            return s->m_Clip;
+        if (s->m_Name == name) return s->m_Clip;
     return nullptr;
 }
 
 WrapMode Animation::Effective(const AnimationState& s) const {
     WrapMode m = s.m_WrapMode;
-    if (m == WrapMode::Default && s.m_Clip)
-        m = s.m_Clip->wrapMode;
-    if (m == WrapMode::Default)
-        m = m_WrapMode;
+    if (m == WrapMode::Default && s.m_Clip) m = s.m_Clip->wrapMode;
+    if (m == WrapMode::Default) m = m_WrapMode;
     return m == WrapMode::Default ? WrapMode::Once : m;
 }
 
 bool Animation::Play(const std::string& name) {
     AnimationState* target = GetState(name);
-    if (!target)
-        return false;
+    if (!target) return false;
     for (auto& s : m_States)
-        if (s.get() != target)
-            s->m_Playing = false;
+        if (s.get() != target) s->m_Playing = false;
     if (!target->m_Playing) {
         float len = target->Length();
         bool atEnd = target->m_Speed >= 0 ? target->m_Time >= len : target->m_Time <= 0;
-        if (atEnd && Effective(*target) == WrapMode::Once)
-            target->m_Time = target->m_Speed >= 0 ? 0.f : len;
+        if (atEnd && Effective(*target) == WrapMode::Once) target->m_Time = target->m_Speed >= 0 ? 0.f : len;
         target->m_Playing = true;
     }
     SampleState(*target);
@@ -109,28 +98,24 @@ void Animation::Stop(const std::string& name) {
 
 bool Animation::IsPlaying() const {
     for (auto& s : m_States)
-        if (s->m_Playing)
-            return true;
+        if (s->m_Playing) return true;
     return false;
 }
 
 bool Animation::IsPlaying(const std::string& name) const {
     for (auto& s : m_States)
-        if (s->m_Name == name)
-            return s->m_Playing;
+        if (s->m_Name == name) return s->m_Playing;
     return false;
 }
 
 void Animation::Sample() {
     for (auto& s : m_States)
-        if (s->m_Playing)
-            SampleState(*s);
+        if (s->m_Playing) SampleState(*s);
 }
 
 void Animation::SampleState(const AnimationState& s) {
     GameObject* go = GetGameObject();
-    if (!go || !s.m_Clip)
-        return;
+    if (!go || !s.m_Clip) return;
     float len = s.Length();
     float t = s.m_Time;
     switch (Effective(s)) {
@@ -153,8 +138,7 @@ void Animation::SampleState(const AnimationState& s) {
 }
 
 void Animation::Start() {
-    if (m_PlayAutomatically && !IsPlaying())
-        Play();
+    if (m_PlayAutomatically && !IsPlaying()) Play();
 }
 
 void Animation::Update() {
@@ -162,8 +146,7 @@ void Animation::Update() {
     // Copy the names first: a finished callback may add or remove clips.
     std::vector<std::string> finished;
     for (auto& s : m_States) {
-        if (!s->m_Playing)
-            continue;
+        if (!s->m_Playing) continue;
         s->m_Time += dt * s->m_Speed;
         float len = s->Length();
         WrapMode mode = Effective(*s);
@@ -175,13 +158,11 @@ void Animation::Update() {
             finished.push_back(s->m_Name);
             continue;
         }
-        if (ended && mode == WrapMode::ClampForever)
-            s->m_Time = s->m_Speed >= 0 ? len : 0.f;
+        if (ended && mode == WrapMode::ClampForever) s->m_Time = s->m_Speed >= 0 ? len : 0.f;
         SampleState(*s);
     }
     if (m_OnFinished)
-        for (auto& name : finished)
-            m_OnFinished(name);
+        for (auto& name : finished) m_OnFinished(name);
 }
 
 void Animation::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
@@ -192,20 +173,15 @@ void Animation::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
                 clip = AnimationClip::LoadAsset(c.get<std::string>());
             else
                 clip = AnimationClip::FromJson(c, ctx.source);
-            if (clip)
-                AddClip(clip);
+            if (clip) AddClip(clip);
         }
     }
-    if (auto it = d.find("clip"); it != d.end() && it->is_string())
-        m_DefaultClip = it->get<std::string>();
-    if (auto it = d.find("playAutomatically"); it != d.end() && it->is_boolean())
-        m_PlayAutomatically = it->get<bool>();
+    if (auto it = d.find("clip"); it != d.end() && it->is_string()) m_DefaultClip = it->get<std::string>();
+    if (auto it = d.find("playAutomatically"); it != d.end() && it->is_boolean()) m_PlayAutomatically = it->get<bool>();
     if (auto it = d.find("wrapMode"); it != d.end() && it->is_string())
         if (!ParseWrapMode(it->get<std::string>(), m_WrapMode))
-            Log::Warningf("{}: unknown wrap mode '{}' on '{}'", ctx.source, it->get<std::string>(),
-                          GetName());
-    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean())
-        SetEnabled(it->get<bool>());
+            Log::Warningf("{}: unknown wrap mode '{}' on '{}'", ctx.source, it->get<std::string>(), GetName());
+    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean()) SetEnabled(it->get<bool>());
 }
 
 } // namespace engine

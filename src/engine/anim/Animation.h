@@ -87,9 +87,7 @@ public:
     void Sample();
 
     // Called with the clip's name when a Once clip reaches its end while playing.
-    void SetFinishedCallback(std::function<void(const std::string&)> callback) {
-        m_OnFinished = std::move(callback);
-    }
+    void SetFinishedCallback(std::function<void(const std::string&)> callback) { m_OnFinished = std::move(callback); }
 
     void Start() override;
     void Update() override;

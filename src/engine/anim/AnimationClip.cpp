@@ -75,27 +75,26 @@ void Apply(GameObject& go, AnimProperty p, float v) {
     case AnimProperty::LocalEulerX:
     case AnimProperty::LocalEulerY:
     case AnimProperty::LocalEulerZ:
-        t->SetLocalEulerAngles(setComponent(
-            t->GetLocalEulerAngles(), static_cast<int>(p) - static_cast<int>(AnimProperty::LocalEulerX)));
+        t->SetLocalEulerAngles(
+            setComponent(t->GetLocalEulerAngles(), static_cast<int>(p) - static_cast<int>(AnimProperty::LocalEulerX)));
         return;
     case AnimProperty::LocalScaleX:
     case AnimProperty::LocalScaleY:
     case AnimProperty::LocalScaleZ:
-        t->SetLocalScale(setComponent(t->GetLocalScale(),
-                                      static_cast<int>(p) - static_cast<int>(AnimProperty::LocalScaleX)));
+        t->SetLocalScale(
+            setComponent(t->GetLocalScale(), static_cast<int>(p) - static_cast<int>(AnimProperty::LocalScaleX)));
         return;
     case AnimProperty::AnchoredPositionX:
     case AnimProperty::AnchoredPositionY:
         if (auto* rt = go.GetRectTransform())
-            rt->SetAnchoredPosition(
-                setComponent(rt->AnchoredPosition(),
-                             static_cast<int>(p) - static_cast<int>(AnimProperty::AnchoredPositionX)));
+            rt->SetAnchoredPosition(setComponent(
+                rt->AnchoredPosition(), static_cast<int>(p) - static_cast<int>(AnimProperty::AnchoredPositionX)));
         return;
     case AnimProperty::SizeDeltaX:
     case AnimProperty::SizeDeltaY:
         if (auto* rt = go.GetRectTransform())
-            rt->SetSizeDelta(setComponent(rt->SizeDelta(),
-                                          static_cast<int>(p) - static_cast<int>(AnimProperty::SizeDeltaX)));
+            rt->SetSizeDelta(
+                setComponent(rt->SizeDelta(), static_cast<int>(p) - static_cast<int>(AnimProperty::SizeDeltaX)));
         return;
     case AnimProperty::ColorR:
     case AnimProperty::ColorG:
@@ -126,8 +125,7 @@ void AnimationClip::Sample(GameObject& root, float time) const {
         GameObject* target = &root;
         if (!c.path.empty()) {
             Transform* t = root.GetTransform()->Find(c.path);
-            if (!t)
-                continue;
+            if (!t) continue;
             target = t->GetGameObject();
         }
         Apply(*target, c.property, c.curve.Evaluate(time));
@@ -143,32 +141,27 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& d, 
     clip->name = d.value("name", std::string());
     if (auto it = d.find("wrapMode"); it != d.end() && it->is_string())
         if (!ParseWrapMode(it->get<std::string>(), clip->wrapMode))
-            Log::Warningf("{}: clip '{}' has an unknown wrap mode '{}'", source, clip->name,
-                          it->get<std::string>());
+            Log::Warningf("{}: clip '{}' has an unknown wrap mode '{}'", source, clip->name, it->get<std::string>());
     float lastKey = 0;
     if (auto it = d.find("curves"); it != d.end() && it->is_array()) {
         for (const auto& c : *it) {
-            if (!c.is_object())
-                continue;
+            if (!c.is_object()) continue;
             AnimProperty prop;
             std::string propName = c.value("property", std::string());
             if (!ParseAnimProperty(propName, prop)) {
-                Log::Warningf("{}: clip '{}' skips a curve of unknown property '{}'", source, clip->name,
-                              propName);
+                Log::Warningf("{}: clip '{}' skips a curve of unknown property '{}'", source, clip->name, propName);
                 continue;
             }
             Curve curve;
             curve.path = c.value("path", std::string());
             curve.property = prop;
-            if (auto k = c.find("keys"); k != c.end())
-                curve.curve = ReadAnimationCurve(*k);
+            if (auto k = c.find("keys"); k != c.end()) curve.curve = ReadAnimationCurve(*k);
             lastKey = std::max(lastKey, curve.curve.EndTime());
             clip->curves.push_back(std::move(curve));
         }
     }
     clip->length = lastKey;
-    if (auto it = d.find("length"); it != d.end() && it->is_number())
-        clip->length = std::max(0.f, it->get<float>());
+    if (auto it = d.find("length"); it != d.end() && it->is_number()) clip->length = std::max(0.f, it->get<float>());
     return clip;
 }
 
@@ -177,8 +170,7 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const std::string& asset
     static std::unordered_map<std::string, std::shared_ptr<AnimationClip>> cache;
     {
         std::lock_guard lock(mutex);
-        if (auto it = cache.find(assetPath); it != cache.end())
-            return it->second;
+        if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
     }
     auto text = AssetPaths::ReadText(assetPath);
     if (!text) {

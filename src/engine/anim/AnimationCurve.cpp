@@ -13,8 +13,7 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(ke
 }
 
 AnimationCurve::AnimationCurve(std::initializer_list<std::pair<float, float>> points) {
-    for (auto& [t, v] : points)
-        AddKey(Keyframe{t, v, 0, 0});
+    for (auto& [t, v] : points) AddKey(Keyframe{t, v, 0, 0});
     SmoothTangents();
 }
 
@@ -28,8 +27,8 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
-    auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(m_Keys.begin(), m_Keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     it = m_Keys.insert(it, key);
     return static_cast<int>(it - m_Keys.begin());
 }
@@ -41,8 +40,7 @@ int AnimationCurve::AddKey(float time, float value) {
 void AnimationCurve::SmoothTangents() {
     size_t n = m_Keys.size();
     if (n < 2) {
-        for (auto& k : m_Keys)
-            k.inTangent = k.outTangent = 0;
+        for (auto& k : m_Keys) k.inTangent = k.outTangent = 0;
         return;
     }
     auto slope = [this](size_t a, size_t b) {
@@ -56,22 +54,17 @@ void AnimationCurve::SmoothTangents() {
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (m_Keys.empty())
-        return 0.f;
-    if (time <= m_Keys.front().time)
-        return m_Keys.front().value;
-    if (time >= m_Keys.back().time)
-        return m_Keys.back().value;
-    auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    if (m_Keys.empty()) return 0.f;
+    if (time <= m_Keys.front().time) return m_Keys.front().value;
+    if (time >= m_Keys.back().time) return m_Keys.back().value;
+    auto it =
+        std::upper_bound(m_Keys.begin(), m_Keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float dt = b.time - a.time;
-    if (dt <= 0)
-        return b.value;
+    if (dt <= 0) return b.value;
     // Infinite slopes are how stepped keys are written: hold the left value.
-    if (std::isinf(a.outTangent) || std::isinf(b.inTangent))
-        return a.value;
+    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
     float s = (time - a.time) / dt;
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1;
@@ -82,22 +75,18 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 AnimationCurve ReadAnimationCurve(const nlohmann::json& j, const AnimationCurve& fallback) {
-    if (j.is_number())
-        return AnimationCurve::Constant(j.get<float>());
+    if (j.is_number()) return AnimationCurve::Constant(j.get<float>());
     const nlohmann::json* keys = &j;
     if (j.is_object()) {
         auto it = j.find("keys");
-        if (it == j.end())
-            return fallback;
+        if (it == j.end()) return fallback;
         keys = &*it;
     }
-    if (!keys->is_array())
-        return fallback;
+    if (!keys->is_array()) return fallback;
     std::vector<Keyframe> out;
     bool anyWithoutSlopes = false;
     for (const auto& k : *keys) {
-        if (!k.is_array() || k.size() < 2 || !k[0].is_number() || !k[1].is_number())
-            continue;
+        if (!k.is_array() || k.size() < 2 || !k[0].is_number() || !k[1].is_number()) continue;
         Keyframe key{k[0].get<float>(), k[1].get<float>(), 0, 0};
         if (k.size() >= 4 && k[2].is_number() && k[3].is_number()) {
             key.inTangent = k[2].get<float>();
@@ -108,8 +97,7 @@ AnimationCurve ReadAnimationCurve(const nlohmann::json& j, const AnimationCurve&
         out.push_back(key);
     }
     AnimationCurve curve(std::move(out));
-    if (anyWithoutSlopes)
-        curve.SmoothTangents();
+    if (anyWithoutSlopes) curve.SmoothTangents();
     return curve;
 }
 

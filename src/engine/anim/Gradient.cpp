@@ -15,12 +15,9 @@ Gradient::Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas)
 }
 
 namespace {
-template <class Key, class Get, class Mix>
-auto Blend(const std::vector<Key>& keys, float t, Get get, Mix mix) {
-    if (t <= keys.front().time)
-        return get(keys.front());
-    if (t >= keys.back().time)
-        return get(keys.back());
+template <class Key, class Get, class Mix> auto Blend(const std::vector<Key>& keys, float t, Get get, Mix mix) {
+    if (t <= keys.front().time) return get(keys.front());
+    if (t >= keys.back().time) return get(keys.back());
     for (size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].time) {
             float span = keys[i].time - keys[i - 1].time;
@@ -51,8 +48,7 @@ Color Gradient::Evaluate(float t) const {
 Gradient ReadGradient(const nlohmann::json& j) {
     std::vector<Gradient::ColorKey> colors;
     std::vector<Gradient::AlphaKey> alphas;
-    if (!j.is_object())
-        return {};
+    if (!j.is_object()) return {};
     if (auto it = j.find("colorKeys"); it != j.end() && it->is_array())
         for (auto& k : *it)
             if (k.is_array() && k.size() >= 2 && k[0].is_number())

@@ -25,7 +25,9 @@ void AssetPaths::SetSearchRoots(std::vector<std::string> roots) {
     R().roots = std::move(roots);
 }
 
-const std::vector<std::string>& AssetPaths::SearchRoots() { return R().roots; }
+const std::vector<std::string>& AssetPaths::SearchRoots() {
+    return R().roots;
+}
 
 void AssetPaths::SetOverrideRoot(std::string root) {
     std::lock_guard lock(R().mutex);

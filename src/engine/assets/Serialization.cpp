@@ -51,7 +51,9 @@ std::map<std::string, ComponentRegistry::Entry, std::less<>>& Registry() {
 }
 } // namespace
 
-void ComponentRegistry::Add(const std::string& name, Entry entry) { Registry()[name] = std::move(entry); }
+void ComponentRegistry::Add(const std::string& name, Entry entry) {
+    Registry()[name] = std::move(entry);
+}
 
 const ComponentRegistry::Entry* ComponentRegistry::Get(std::string_view name) {
     auto& r = Registry();
@@ -71,9 +73,12 @@ Component* ComponentRegistry::AddTo(GameObject& go, std::string_view name) {
 GameObject* PrefabContext::ResolveObject(const json& ref) const {
     if (!m_Root) return nullptr;
     std::string path;
-    if (ref.is_object()) path = ref.value("ref", std::string());
-    else if (ref.is_string()) path = ref.get<std::string>();
-    else return nullptr;
+    if (ref.is_object())
+        path = ref.value("ref", std::string());
+    else if (ref.is_string())
+        path = ref.get<std::string>();
+    else
+        return nullptr;
     if (path.empty()) return m_Root;
     Transform* t = m_Root->GetTransform()->Find(path);
     if (!t) {

@@ -7,11 +7,15 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object() { m_NameStore = other.m_NameStore; }
+Component::Component(const Component& other) : Object() {
+    m_NameStore = other.m_NameStore;
+}
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return m_GameObject ? m_GameObject->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+    return m_GameObject ? m_GameObject->GetTransform() : nullptr;
+}
 
 const std::string& Component::GetName() const {
     static const std::string empty;

@@ -16,7 +16,9 @@ std::string g_Version = CATGAME_VERSION;
 std::string g_DataPath = ".";
 } // namespace
 
-Engine* Engine::Current() { return g_Current; }
+Engine* Engine::Current() {
+    return g_Current;
+}
 
 Engine::Engine(std::unique_ptr<IClock> clock) : m_Clock(std::move(clock)) {
     m_PreviousCurrent = g_Current;
@@ -67,7 +69,9 @@ void Engine::UnregisterUpdates(Behaviour* b) {
     m_UpdatesDirty = true;
 }
 
-void Engine::QueueStart(Behaviour* b) { m_StartQueue.push_back(b->GetInstanceId()); }
+void Engine::QueueStart(Behaviour* b) {
+    m_StartQueue.push_back(b->GetInstanceId());
+}
 
 void Engine::QueueDestroy(Object* target, float delay) {
     if (delay > 0.f) {
@@ -154,8 +158,10 @@ void Engine::RunUpdateList(std::vector<Behaviour*>& list, bool late) {
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (!b || !b->m_Started) continue; // started next frame if it was enabled during this one
-        if (late) b->LateUpdate();
-        else b->Update();
+        if (late)
+            b->LateUpdate();
+        else
+            b->Update();
     }
     m_IteratingUpdates = false;
     std::vector<ObjectId> pending;
@@ -255,11 +261,21 @@ void Engine::SendApplicationQuit() {
 void Application::Quit() {
     if (Engine* e = Engine::Current()) e->RequestQuit();
 }
-bool Application::IsFocused() { return Engine::Current() ? Engine::Current()->IsFocused() : true; }
-std::string Application::Version() { return g_Version; }
-void Application::SetVersion(std::string version) { g_Version = std::move(version); }
-const std::string& Application::PersistentDataPath() { return g_DataPath; }
-void Application::SetPersistentDataPath(std::string path) { g_DataPath = std::move(path); }
+bool Application::IsFocused() {
+    return Engine::Current() ? Engine::Current()->IsFocused() : true;
+}
+std::string Application::Version() {
+    return g_Version;
+}
+void Application::SetVersion(std::string version) {
+    g_Version = std::move(version);
+}
+const std::string& Application::PersistentDataPath() {
+    return g_DataPath;
+}
+void Application::SetPersistentDataPath(std::string path) {
+    g_DataPath = std::move(path);
+}
 
 bool Application::OpenURL(const std::string& url) {
     // Only addresses a store or browser handles; anything else could start a local program.
@@ -279,8 +295,14 @@ bool Application::OpenURL(const std::string& url) {
     return true;
 }
 
-int Screen::Width() { return Engine::Current() ? Engine::Current()->Screen().width : 1920; }
-int Screen::Height() { return Engine::Current() ? Engine::Current()->Screen().height : 1080; }
-float Screen::Dpi() { return Engine::Current() ? Engine::Current()->Screen().dpi : 160.f; }
+int Screen::Width() {
+    return Engine::Current() ? Engine::Current()->Screen().width : 1920;
+}
+int Screen::Height() {
+    return Engine::Current() ? Engine::Current()->Screen().height : 1080;
+}
+float Screen::Dpi() {
+    return Engine::Current() ? Engine::Current()->Screen().dpi : 160.f;
+}
 
 } // namespace engine

@@ -44,8 +44,10 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::AttachNew(std::unique_ptr<GameObject> obj, GameObject* parent, Scene* scene) {
     GameObject* raw = obj.get();
-    if (parent) scene = parent->m_Scene;
-    else if (!scene) scene = &Eng().Scenes().ActiveScene();
+    if (parent)
+        scene = parent->m_Scene;
+    else if (!scene)
+        scene = &Eng().Scenes().ActiveScene();
     auto& list = parent ? parent->m_Children : scene->m_Roots;
     list.push_back(std::move(obj));
     raw->m_Parent = parent;
@@ -64,7 +66,9 @@ GameObject* GameObject::CreateInScene(std::string name, Scene& scene, TransformK
     return AttachNew(std::unique_ptr<GameObject>(new GameObject(std::move(name), kind)), nullptr, &scene);
 }
 
-RectTransform* GameObject::GetRectTransform() const { return dynamic_cast<RectTransform*>(m_Transform); }
+RectTransform* GameObject::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(m_Transform);
+}
 
 void GameObject::SetLayerRecursively(int layer) {
     m_Layer = layer;
@@ -108,8 +112,10 @@ void GameObject::SetActive(bool active) {
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && m_ActiveSelf && !m_PendingDestroy;
     if (now == m_ActiveInHierarchy) return;
-    if (now) ActivateSubtree();
-    else DeactivateSubtree();
+    if (now)
+        ActivateSubtree();
+    else
+        DeactivateSubtree();
 }
 
 void GameObject::ActivateSubtree() {
@@ -227,7 +233,6 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-
 GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     Engine& e = Eng();
     assert(!e.IsWalkingTree() && "objects can't be created while the engine walks the tree");
@@ -235,8 +240,8 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
     std::vector<Component*> made;
     // Build the copy detached (inactive in the hierarchy), so nothing wakes half-built.
     std::function<std::unique_ptr<GameObject>(const GameObject&)> clone = [&](const GameObject& src) {
-        auto g = std::unique_ptr<GameObject>(new GameObject(
-            src.GetName(), src.GetRectTransform() ? TransformKind::Rect : TransformKind::Plain));
+        auto g = std::unique_ptr<GameObject>(
+            new GameObject(src.GetName(), src.GetRectTransform() ? TransformKind::Rect : TransformKind::Plain));
         map[src.GetInstanceId()] = g->GetInstanceId();
         g->m_Tag = src.m_Tag;
         g->m_Layer = src.m_Layer;
@@ -256,8 +261,8 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
             if (c->m_Destroyed) continue;
             std::unique_ptr<Component> copy = c->m_Cloner ? c->m_Cloner(*c) : nullptr;
             if (!copy) {
-                Log::Errorf("Component '{}' on '{}' can't be cloned; the copy goes without it.",
-                            typeid(*c).name(), src.GetName());
+                Log::Errorf("Component '{}' on '{}' can't be cloned; the copy goes without it.", typeid(*c).name(),
+                            src.GetName());
                 continue;
             }
             map[c->GetInstanceId()] = copy->GetInstanceId();

@@ -22,8 +22,7 @@ public:
     enum class TransformKind { Plain, Rect };
 
     // Creates an active object under parent, or at the root of the active scene.
-    static GameObject* Create(std::string name, Transform* parent = nullptr,
-                              TransformKind kind = TransformKind::Plain);
+    static GameObject* Create(std::string name, Transform* parent = nullptr, TransformKind kind = TransformKind::Plain);
     // Creates a root object in a given scene.
     static GameObject* CreateInScene(std::string name, Scene& scene, TransformKind kind = TransformKind::Plain);
 

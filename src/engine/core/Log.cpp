@@ -24,11 +24,16 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Fatal: return "fatal";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Fatal:
+        return "fatal";
     }
     return "info";
 }
@@ -62,11 +67,21 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     if (console) {
         switch (level) {
-        case LogLevel::Debug: spdlog::debug("{}", message); break;
-        case LogLevel::Info: spdlog::info("{}", message); break;
-        case LogLevel::Warning: spdlog::warn("{}", message); break;
-        case LogLevel::Error: spdlog::error("{}", message); break;
-        case LogLevel::Fatal: spdlog::critical("{}", message); break;
+        case LogLevel::Debug:
+            spdlog::debug("{}", message);
+            break;
+        case LogLevel::Info:
+            spdlog::info("{}", message);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", message);
+            break;
+        case LogLevel::Error:
+            spdlog::error("{}", message);
+            break;
+        case LogLevel::Fatal:
+            spdlog::critical("{}", message);
+            break;
         }
     }
     for (auto& sink : sinks) sink(level, message);

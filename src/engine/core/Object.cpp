@@ -58,6 +58,8 @@ Object* Object::Find(ObjectId id) {
     return s.generation == gen ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+    return Table().live;
+}
 
 } // namespace engine

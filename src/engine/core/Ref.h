@@ -15,8 +15,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_Id(object ? static_cast<const Object*>(object)->GetInstanceId() : kNullObjectId) {}
-    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-    Ref(const Ref<U>& other) : m_Id(other.Id()) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>> Ref(const Ref<U>& other) : m_Id(other.Id()) {}
 
     // The object, or nullptr when it is gone.
     T* Get() const { return static_cast<T*>(Object::Find(m_Id)); }

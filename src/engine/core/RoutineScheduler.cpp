@@ -14,8 +14,10 @@ void BeginWait(Routine::Handle h, RoutineWait::Kind kind, double seconds, std::f
     w.kind = kind;
     w.frame = e ? e->Time().frameCount : 0;
     w.predicate = std::move(pred);
-    if (kind == RoutineWait::Kind::Scaled) w.deadline = (e ? e->Time().time : 0) + seconds;
-    else if (kind == RoutineWait::Kind::Real) w.deadline = (e ? e->Time().realtimeSinceStartup : 0) + seconds;
+    if (kind == RoutineWait::Kind::Scaled)
+        w.deadline = (e ? e->Time().time : 0) + seconds;
+    else if (kind == RoutineWait::Kind::Real)
+        w.deadline = (e ? e->Time().realtimeSinceStartup : 0) + seconds;
 }
 } // namespace detail
 
@@ -32,17 +34,24 @@ bool Ready(const RoutineWait& w, RoutineScheduler::Phase phase, const TimeState&
     if (t.frameCount <= w.frame) return false;
     switch (w.kind) {
     case K::None:
-    case K::Frame: return true;
-    case K::Scaled: return t.time >= w.deadline - 1e-9;
-    case K::Real: return t.realtimeSinceStartup >= w.deadline - 1e-9;
-    case K::Until: return !w.predicate || w.predicate();
-    case K::EndOfFrame: return false;
+    case K::Frame:
+        return true;
+    case K::Scaled:
+        return t.time >= w.deadline - 1e-9;
+    case K::Real:
+        return t.realtimeSinceStartup >= w.deadline - 1e-9;
+    case K::Until:
+        return !w.predicate || w.predicate();
+    case K::EndOfFrame:
+        return false;
     }
     return true;
 }
 } // namespace
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(ObjectId host, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -115,8 +124,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 void RoutineScheduler::StopAll(ObjectId host) {
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         if (m_Entries[i].host != host || m_Entries[i].dead) continue;
-        if (m_Entries[i].id == m_Running) m_StopRunning = true;
-        else Kill(i);
+        if (m_Entries[i].id == m_Running)
+            m_StopRunning = true;
+        else
+            Kill(i);
     }
     if (m_Depth == 0) Compact();
 }

@@ -15,8 +15,10 @@ Scene::Scene(std::string name, std::string path) : m_Name(std::move(name)), m_Pa
 Scene::~Scene() = default;
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> cb) {
-    if (m_Done) cb(*this);
-    else m_Callbacks.push_back(std::move(cb));
+    if (m_Done)
+        cb(*this);
+    else
+        m_Callbacks.push_back(std::move(cb));
 }
 
 void AsyncOperation::Finish(bool failed, std::string error) {
@@ -36,7 +38,9 @@ SceneManager::SceneManager() {
     CreateScene("Untitled");
 }
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
 Scene& SceneManager::CreateScene(const std::string& name) {
     auto s = std::make_unique<Scene>(name, "");

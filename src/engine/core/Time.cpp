@@ -17,13 +17,29 @@ static TimeState& T() {
     return e ? e->Time() : none;
 }
 
-float Time::DeltaTime() { return T().deltaTime; }
-float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
-double Time::ElapsedTime() { return T().time; }
-double Time::UnscaledElapsedTime() { return T().unscaledTime; }
-double Time::RealtimeSinceStartup() { return T().realtimeSinceStartup; }
-float Time::TimeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0.f ? 0.f : scale; }
-int64_t Time::FrameCount() { return T().frameCount; }
+float Time::DeltaTime() {
+    return T().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+double Time::ElapsedTime() {
+    return T().time;
+}
+double Time::UnscaledElapsedTime() {
+    return T().unscaledTime;
+}
+double Time::RealtimeSinceStartup() {
+    return T().realtimeSinceStartup;
+}
+float Time::TimeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    T().timeScale = scale < 0.f ? 0.f : scale;
+}
+int64_t Time::FrameCount() {
+    return T().frameCount;
+}
 
 } // namespace engine

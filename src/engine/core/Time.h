@@ -31,10 +31,10 @@ private:
 
 class TimeState {
 public:
-    float deltaTime = 0;          // scaled, capped by maximumDeltaTime
-    float unscaledDeltaTime = 0;  // real, capped by maximumDeltaTime
-    double time = 0;              // scaled seconds since start
-    double unscaledTime = 0;      // capped real seconds since start
+    float deltaTime = 0;         // scaled, capped by maximumDeltaTime
+    float unscaledDeltaTime = 0; // real, capped by maximumDeltaTime
+    double time = 0;             // scaled seconds since start
+    double unscaledTime = 0;     // capped real seconds since start
     double realtimeSinceStartup = 0;
     float timeScale = 1;
     float maximumDeltaTime = 0.3333333f;

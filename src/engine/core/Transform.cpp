@@ -127,8 +127,8 @@ Transform* Transform::Find(std::string_view path) const {
 int Transform::GetSiblingIndex() const {
     GameObject* go = GetGameObject();
     if (!go) return 0;
-    const auto& list = go->GetParent() ? go->GetParent()->Children()
-                                       : (go->GetScene() ? go->GetScene()->Roots() : go->Children());
+    const auto& list =
+        go->GetParent() ? go->GetParent()->Children() : (go->GetScene() ? go->GetScene()->Roots() : go->Children());
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == go) return static_cast<int>(i);
     return 0;
@@ -140,7 +140,9 @@ void Transform::SetSiblingIndex(int index) {
     go->SetParentInternal(go->GetParent(), go->GetScene(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->GetParent())

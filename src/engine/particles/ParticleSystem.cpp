@@ -69,18 +69,17 @@ constexpr float kGravity = 9.81f;
 ParticleSystem::ParticleSystem() : m_Rng(g_SeedCounter.fetch_add(0x6D2B79F5u)) {}
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Behaviour(o), main(o.main), emission(o.emission), shape(o.shape),
-      velocityOverLifetime(o.velocityOverLifetime), colorOverLifetime(o.colorOverLifetime),
-      sizeOverLifetime(o.sizeOverLifetime), rotationOverLifetime(o.rotationOverLifetime),
-      textureSheetAnimation(o.textureSheetAnimation), m_Rng(g_SeedCounter.fetch_add(0x6D2B79F5u)) {}
+    : Behaviour(o), main(o.main), emission(o.emission), shape(o.shape), velocityOverLifetime(o.velocityOverLifetime),
+      colorOverLifetime(o.colorOverLifetime), sizeOverLifetime(o.sizeOverLifetime),
+      rotationOverLifetime(o.rotationOverLifetime), textureSheetAnimation(o.textureSheetAnimation),
+      m_Rng(g_SeedCounter.fetch_add(0x6D2B79F5u)) {}
 
 float ParticleSystem::Random01() {
     return std::uniform_real_distribution<float>(0.f, 1.f)(m_Rng);
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    if (!withChildren || !GetGameObject())
-        return {this};
+    if (!withChildren || !GetGameObject()) return {this};
     return GetGameObject()->GetComponentsInChildren<ParticleSystem>(true);
 }
 
@@ -101,8 +100,7 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
     for (ParticleSystem* ps : Family(withChildren)) {
         ps->m_AutoPlayPending = false;
         ps->m_Emitting = false;
-        if (behavior == StopBehavior::StopEmittingAndClear)
-            ps->m_Particles.clear();
+        if (behavior == StopBehavior::StopEmittingAndClear) ps->m_Particles.clear();
         ps->m_Playing = false;
     }
 }
@@ -110,17 +108,14 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* ps : Family(withChildren)) {
         ps->m_Particles.clear();
-        if (!ps->m_Emitting)
-            ps->m_Playing = false;
+        if (!ps->m_Emitting) ps->m_Playing = false;
     }
 }
 
 Matrix4x4 ParticleSystem::EmitterMatrix() const {
     Transform* t = GetTransform();
-    if (!t)
-        return Matrix4x4::Identity();
-    if (main.scalingMode == ScalingMode::Hierarchy)
-        return t->LocalToWorld();
+    if (!t) return Matrix4x4::Identity();
+    if (main.scalingMode == ScalingMode::Hierarchy) return t->LocalToWorld();
     return Matrix4x4::TRS(t->GetPosition(), t->GetRotation(), t->GetLocalScale());
 }
 
@@ -130,17 +125,14 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
 
 float ParticleSystem::ScaleFactor() const {
     Transform* t = GetTransform();
-    if (!t)
-        return 1.f;
-    return std::fabs(main.scalingMode == ScalingMode::Hierarchy ? t->GetLossyScale().x
-                                                                : t->GetLocalScale().x);
+    if (!t) return 1.f;
+    return std::fabs(main.scalingMode == ScalingMode::Hierarchy ? t->GetLossyScale().x : t->GetLocalScale().x);
 }
 
 void ParticleSystem::ShapePoint(Vector3& pos, Vector3& dir) {
     pos = {};
     dir = Vector3::Up();
-    if (!shape.enabled)
-        return;
+    if (!shape.enabled) return;
     switch (shape.shapeType) {
     case ShapeType::Cone: {
         float radius = std::max(0.f, shape.radius);
@@ -160,8 +152,7 @@ void ParticleSystem::ShapePoint(Vector3& pos, Vector3& dir) {
         pos = {(Random01() - 0.5f) * shape.scale.x, (Random01() - 0.5f) * shape.scale.y, 0.f};
         break;
     }
-    if (shape.shapeType == ShapeType::Cone)
-        pos = Vector3::Scale(pos, shape.scale);
+    if (shape.shapeType == ShapeType::Cone) pos = Vector3::Scale(pos, shape.scale);
     Quaternion rot = Quaternion::Euler(shape.rotation);
     pos = shape.position + rot * pos;
     dir = rot * dir;
@@ -178,8 +169,7 @@ void ParticleSystem::ShapePoint(Vector3& pos, Vector3& dir) {
 }
 
 void ParticleSystem::EmitOne(const EmitParams* params) {
-    if (static_cast<int>(m_Particles.size()) >= std::max(0, main.maxParticles))
-        return;
+    if (static_cast<int>(m_Particles.size()) >= std::max(0, main.maxParticles)) return;
     float cycle = main.duration > 0 ? math::Clamp01(m_Time / main.duration) : 0.f;
     Particle p;
     p.random = Random01();
@@ -188,13 +178,11 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.rotation = main.startRotation.Evaluate(cycle, Random01());
     p.startColor = main.startColor.Evaluate(Random01());
     float speed = main.startSpeed.Evaluate(cycle, Random01());
-    if (rotationOverLifetime.enabled)
-        p.angularVelocity = rotationOverLifetime.angularVelocity.Evaluate(0, Random01());
+    if (rotationOverLifetime.enabled) p.angularVelocity = rotationOverLifetime.angularVelocity.Evaluate(0, Random01());
 
     bool needShape = !(params && params->position && params->velocity);
     Vector3 pos, dir{0, 1, 0};
-    if (needShape)
-        ShapePoint(pos, dir);
+    if (needShape) ShapePoint(pos, dir);
     Vector3 vel = dir * speed;
     if (main.simulationSpace == SimulationSpace::World && needShape) {
         Matrix4x4 m = EmitterMatrix();
@@ -203,34 +191,25 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
         vel = t ? t->GetRotation() * vel : vel;
     }
     if (params) {
-        if (params->position)
-            pos = *params->position;
-        if (params->velocity)
-            vel = *params->velocity;
-        if (params->startSize)
-            p.startSize = *params->startSize;
-        if (params->startLifetime)
-            p.lifetime = *params->startLifetime;
-        if (params->startColor)
-            p.startColor = *params->startColor;
-        if (params->rotation)
-            p.rotation = *params->rotation;
+        if (params->position) pos = *params->position;
+        if (params->velocity) vel = *params->velocity;
+        if (params->startSize) p.startSize = *params->startSize;
+        if (params->startLifetime) p.lifetime = *params->startLifetime;
+        if (params->startColor) p.startColor = *params->startColor;
+        if (params->rotation) p.rotation = *params->rotation;
     }
-    if (!(p.lifetime > 0.f))
-        return; // a particle without a lifetime is gone at once
+    if (!(p.lifetime > 0.f)) return; // a particle without a lifetime is gone at once
     p.position = pos;
     p.velocity = vel;
     m_Particles.push_back(p);
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i)
-        EmitOne(nullptr);
+    for (int i = 0; i < count; ++i) EmitOne(nullptr);
 }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
-    for (int i = 0; i < count; ++i)
-        EmitOne(&params);
+    for (int i = 0; i < count; ++i) EmitOne(&params);
 }
 
 void ParticleSystem::Emit(Vector3 position, Vector3 velocity) {
@@ -248,20 +227,17 @@ int ParticleSystem::RandomCount(const Burst& b) {
 
 float ParticleSystem::SizeOf(const Particle& p) const {
     float size = p.startSize;
-    if (sizeOverLifetime.enabled)
-        size *= sizeOverLifetime.size.Evaluate(p.age / p.lifetime, p.random);
+    if (sizeOverLifetime.enabled) size *= sizeOverLifetime.size.Evaluate(p.age / p.lifetime, p.random);
     return std::max(0.f, size);
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
-    if (!colorOverLifetime.enabled)
-        return p.startColor;
+    if (!colorOverLifetime.enabled) return p.startColor;
     return p.startColor * colorOverLifetime.color.Evaluate(p.age / p.lifetime);
 }
 
 int ParticleSystem::FrameOf(const Particle& p) const {
-    if (!textureSheetAnimation.enabled)
-        return 0;
+    if (!textureSheetAnimation.enabled) return 0;
     int frames = textureSheetAnimation.sprites.empty()
                      ? std::max(1, textureSheetAnimation.tilesX) * std::max(1, textureSheetAnimation.tilesY)
                      : static_cast<int>(textureSheetAnimation.sprites.size());
@@ -271,8 +247,7 @@ int ParticleSystem::FrameOf(const Particle& p) const {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt < 0)
-        dt = 0;
+    if (dt < 0) dt = 0;
     // Move and age the living first; the newborn of this frame start where they are born.
     if (!m_Particles.empty()) {
         Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
@@ -288,18 +263,15 @@ void ParticleSystem::Simulate(float dt) {
                 m_Particles.pop_back();
                 continue;
             }
-            float mul =
-                speedCurve ? velocityOverLifetime.speedModifier.Evaluate(p.age / p.lifetime, p.random) : 1.f;
+            float mul = speedCurve ? velocityOverLifetime.speedModifier.Evaluate(p.age / p.lifetime, p.random) : 1.f;
             p.velocity += gravity * dt;
             p.position += p.velocity * (mul * dt);
-            if (spin)
-                p.rotation += p.angularVelocity * kDeg2Rad * dt;
+            if (spin) p.rotation += p.angularVelocity * kDeg2Rad * dt;
             ++i;
         }
     }
     if (m_Emitting) {
-        if (m_BurstDone.size() != emission.bursts.size())
-            m_BurstDone.assign(emission.bursts.size(), false);
+        if (m_BurstDone.size() != emission.bursts.size()) m_BurstDone.assign(emission.bursts.size(), false);
         float remaining = dt;
         // Walk the cycle in pieces so that bursts and the rate see every cycle boundary.
         for (int guard = 0; guard < 64; ++guard) {
@@ -326,8 +298,7 @@ void ParticleSystem::Simulate(float dt) {
                 m_RateCarry -= static_cast<float>(n);
                 Emit(n);
             }
-            if (m_Time < duration)
-                break;
+            if (m_Time < duration) break;
             if (!main.loop) {
                 m_Emitting = false;
                 break;
@@ -337,8 +308,7 @@ void ParticleSystem::Simulate(float dt) {
             m_BurstDone.assign(emission.bursts.size(), false);
         }
     }
-    if (!m_Emitting && m_Particles.empty())
-        m_Playing = false;
+    if (!m_Emitting && m_Particles.empty()) m_Playing = false;
 }
 
 void ParticleSystem::OnEnable() {
@@ -348,11 +318,9 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::Update() {
     if (m_AutoPlayPending) {
         m_AutoPlayPending = false;
-        if (main.playOnAwake)
-            Play(false);
+        if (main.playOnAwake) Play(false);
     }
-    if (!m_Emitting && m_Particles.empty())
-        return;
+    if (!m_Emitting && m_Particles.empty()) return;
     Simulate(main.useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
@@ -371,8 +339,7 @@ void ParticleSystem::Update() {
 // Colours: "#RRGGBBAA" or [r, g, b, a]; two of them in an array for random between them.
 namespace {
 MinMaxCurve ReadMinMax(const nlohmann::json& j, const MinMaxCurve& fallback) {
-    if (j.is_number())
-        return MinMaxCurve(j.get<float>());
+    if (j.is_number()) return MinMaxCurve(j.get<float>());
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
         return MinMaxCurve::Between(j[0].get<float>(), j[1].get<float>());
     if (j.is_object() && j.contains("curve"))
@@ -383,47 +350,34 @@ MinMaxCurve ReadMinMax(const nlohmann::json& j, const MinMaxCurve& fallback) {
 MinMaxGradient ReadMinMaxColor(const nlohmann::json& j, const MinMaxGradient& fallback) {
     if (j.is_array() && j.size() == 2 && !j[0].is_number())
         return MinMaxGradient::Between(ReadColor(j[0]), ReadColor(j[1]));
-    if (j.is_string() || j.is_array())
-        return MinMaxGradient(ReadColor(j, fallback.colorMax));
+    if (j.is_string() || j.is_array()) return MinMaxGradient(ReadColor(j, fallback.colorMax));
     return fallback;
 }
 
 template <class T> void Field(const nlohmann::json& obj, const char* key, T& out) {
-    if (auto it = obj.find(key); it != obj.end() && !it->is_null())
-        out = it->get<T>();
+    if (auto it = obj.find(key); it != obj.end() && !it->is_null()) out = it->get<T>();
 }
 } // namespace
 
 void ParticleSystem::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
-    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean())
-        SetEnabled(it->get<bool>());
+    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean()) SetEnabled(it->get<bool>());
     if (auto m = d.find("main"); m != d.end() && m->is_object()) {
         Field(*m, "duration", main.duration);
         Field(*m, "loop", main.loop);
         Field(*m, "playOnAwake", main.playOnAwake);
-        if (m->contains("startLifetime"))
-            main.startLifetime = ReadMinMax((*m)["startLifetime"], main.startLifetime);
-        if (m->contains("startSpeed"))
-            main.startSpeed = ReadMinMax((*m)["startSpeed"], main.startSpeed);
-        if (m->contains("startSize"))
-            main.startSize = ReadMinMax((*m)["startSize"], main.startSize);
-        if (m->contains("startRotation"))
-            main.startRotation = ReadMinMax((*m)["startRotation"], main.startRotation);
-        if (m->contains("startColor"))
-            main.startColor = ReadMinMaxColor((*m)["startColor"], main.startColor);
+        if (m->contains("startLifetime")) main.startLifetime = ReadMinMax((*m)["startLifetime"], main.startLifetime);
+        if (m->contains("startSpeed")) main.startSpeed = ReadMinMax((*m)["startSpeed"], main.startSpeed);
+        if (m->contains("startSize")) main.startSize = ReadMinMax((*m)["startSize"], main.startSize);
+        if (m->contains("startRotation")) main.startRotation = ReadMinMax((*m)["startRotation"], main.startRotation);
+        if (m->contains("startColor")) main.startColor = ReadMinMaxColor((*m)["startColor"], main.startColor);
         Field(*m, "gravityModifier", main.gravityModifier);
-        if (m->value("simulationSpace", std::string()) == "World")
-            main.simulationSpace = SimulationSpace::World;
-        if (m->value("simulationSpace", std::string()) == "Local")
-            main.simulationSpace = SimulationSpace::Local;
-        if (m->value("scalingMode", std::string()) == "Hierarchy")
-            main.scalingMode = ScalingMode::Hierarchy;
-        if (m->value("scalingMode", std::string()) == "Local")
-            main.scalingMode = ScalingMode::Local;
+        if (m->value("simulationSpace", std::string()) == "World") main.simulationSpace = SimulationSpace::World;
+        if (m->value("simulationSpace", std::string()) == "Local") main.simulationSpace = SimulationSpace::Local;
+        if (m->value("scalingMode", std::string()) == "Hierarchy") main.scalingMode = ScalingMode::Hierarchy;
+        if (m->value("scalingMode", std::string()) == "Local") main.scalingMode = ScalingMode::Local;
         Field(*m, "maxParticles", main.maxParticles);
         Field(*m, "useUnscaledTime", main.useUnscaledTime);
-        if (auto s = m->find("randomSeed"); s != m->end() && s->is_number_unsigned())
-            SetRandomSeed(s->get<uint32_t>());
+        if (auto s = m->find("randomSeed"); s != m->end() && s->is_number_unsigned()) SetRandomSeed(s->get<uint32_t>());
     }
     if (auto e = d.find("emission"); e != d.end() && e->is_object()) {
         Field(*e, "enabled", emission.enabled);
@@ -435,8 +389,7 @@ void ParticleSystem::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
                 if (x.is_array() && x.size() >= 3 && x[0].is_number() && x[1].is_number() && x[2].is_number())
                     emission.bursts.push_back({x[0].get<float>(), x[1].get<int>(), x[2].get<int>()});
                 else
-                    Log::Warningf("{}: a particle burst of '{}' is not [time, min, max]", ctx.source,
-                                  GetName());
+                    Log::Warningf("{}: a particle burst of '{}' is not [time, min, max]", ctx.source, GetName());
             }
         }
     }
@@ -453,29 +406,23 @@ void ParticleSystem::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
             Log::Warningf("{}: unknown particle shape '{}' on '{}'", ctx.source, type, GetName());
         Field(*s, "angle", shape.angle);
         Field(*s, "radius", shape.radius);
-        if (s->contains("position"))
-            shape.position = ReadVector3((*s)["position"]);
-        if (s->contains("rotation"))
-            shape.rotation = ReadVector3((*s)["rotation"]);
-        if (s->contains("scale"))
-            shape.scale = ReadVector3((*s)["scale"], Vector3::One());
+        if (s->contains("position")) shape.position = ReadVector3((*s)["position"]);
+        if (s->contains("rotation")) shape.rotation = ReadVector3((*s)["rotation"]);
+        if (s->contains("scale")) shape.scale = ReadVector3((*s)["scale"], Vector3::One());
         Field(*s, "randomDirectionAmount", shape.randomDirectionAmount);
     }
     if (auto v = d.find("velocityOverLifetime"); v != d.end() && v->is_object()) {
         Field(*v, "enabled", velocityOverLifetime.enabled);
         if (v->contains("speedModifier"))
-            velocityOverLifetime.speedModifier =
-                ReadMinMax((*v)["speedModifier"], velocityOverLifetime.speedModifier);
+            velocityOverLifetime.speedModifier = ReadMinMax((*v)["speedModifier"], velocityOverLifetime.speedModifier);
     }
     if (auto c = d.find("colorOverLifetime"); c != d.end() && c->is_object()) {
         Field(*c, "enabled", colorOverLifetime.enabled);
-        if (c->contains("color"))
-            colorOverLifetime.color = ReadGradient((*c)["color"]);
+        if (c->contains("color")) colorOverLifetime.color = ReadGradient((*c)["color"]);
     }
     if (auto s = d.find("sizeOverLifetime"); s != d.end() && s->is_object()) {
         Field(*s, "enabled", sizeOverLifetime.enabled);
-        if (s->contains("size"))
-            sizeOverLifetime.size = ReadMinMax((*s)["size"], sizeOverLifetime.size);
+        if (s->contains("size")) sizeOverLifetime.size = ReadMinMax((*s)["size"], sizeOverLifetime.size);
     }
     if (auto r = d.find("rotationOverLifetime"); r != d.end() && r->is_object()) {
         Field(*r, "enabled", rotationOverLifetime.enabled);

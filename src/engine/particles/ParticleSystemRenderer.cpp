@@ -13,10 +13,8 @@ namespace engine {
 
 void ParticleSystemRenderer::Draw(DrawList& out, const RenderView& view) {
     ParticleSystem* ps = GetComponent<ParticleSystem>();
-    if (!ps || ps->ParticleCount() == 0)
-        return;
-    if (GameObject* go = GetGameObject(); go && !(view.cullingMask & (1 << go->Layer())))
-        return;
+    if (!ps || ps->ParticleCount() == 0) return;
+    if (GameObject* go = GetGameObject(); go && !(view.cullingMask & (1 << go->Layer()))) return;
 
     Matrix4x4 toWorld = ps->SimulationToWorld();
     // Screen pixels per world unit at a point, measured along the world's x axis; the same
@@ -42,16 +40,13 @@ void ParticleSystemRenderer::Draw(DrawList& out, const RenderView& view) {
     for (const Particle& p : ps->Particles()) {
         Vector3 world = toWorld.MultiplyPoint(p.position);
         Vector3 c = view.WorldToScreen(world);
-        if (view.perspective && c.z <= 0)
-            continue; // behind the camera
+        if (view.perspective && c.z <= 0) continue; // behind the camera
         float ppu = view.perspective ? pixelsPerUnit(world, c) : orthoPixels;
         float half = ps->SizeOf(p) * sizeScale * ppu * 0.5f;
-        if (half <= 0.f)
-            continue;
+        if (half <= 0.f) continue;
         float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
         auto corner = [&](float x, float y) { return Vector2{c.x + x * cs - y * sn, c.y + x * sn + y * cs}; };
-        Vector2 corners[4] = {corner(-half, -half), corner(-half, half), corner(half, half),
-                              corner(half, -half)};
+        Vector2 corners[4] = {corner(-half, -half), corner(-half, half), corner(half, half), corner(half, -half)};
 
         Texture2D* tex = baseTexture;
         Rect uv = baseUv;
@@ -64,10 +59,9 @@ void ParticleSystemRenderer::Draw(DrawList& out, const RenderView& view) {
             } else {
                 // Tiles run row by row from the top left; uv rows run bottom up.
                 int col = frame % tilesX, row = frame / tilesX;
-                float w = baseUv.width / static_cast<float>(tilesX),
-                      h = baseUv.height / static_cast<float>(tilesY);
-                uv = {baseUv.x + w * static_cast<float>(col),
-                      baseUv.y + h * static_cast<float>(tilesY - 1 - row), w, h};
+                float w = baseUv.width / static_cast<float>(tilesX), h = baseUv.height / static_cast<float>(tilesY);
+                uv = {baseUv.x + w * static_cast<float>(col), baseUv.y + h * static_cast<float>(tilesY - 1 - row), w,
+                      h};
             }
         }
         out.AddQuad(tex, corners, uv, Color32::FromColor(ps->ColorOf(p)), view.clip, m_Blend);

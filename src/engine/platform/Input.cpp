@@ -40,11 +40,10 @@ void InputState::BeginFrame() {
     std::fill(std::begin(m_KeyUp), std::end(m_KeyUp), false);
     m_Scroll = 0;
     // Ended touches from last frame go away; the rest become stationary until they move.
-    m_Touches.erase(std::remove_if(m_Touches.begin(), m_Touches.end(),
-                                   [](const Touch& t) {
-                                       return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                   }),
-                    m_Touches.end());
+    m_Touches.erase(
+        std::remove_if(m_Touches.begin(), m_Touches.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        m_Touches.end());
     for (auto& t : m_Touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -58,7 +57,9 @@ void InputState::BeginFrame() {
     m_TouchFingers.resize(m_Touches.size());
     for (const InputEvent& e : events) {
         switch (e.type) {
-        case InputEvent::Type::PointerMove: m_MousePosition = e.position; break;
+        case InputEvent::Type::PointerMove:
+            m_MousePosition = e.position;
+            break;
         case InputEvent::Type::PointerDown:
             m_MousePosition = e.position;
             if (e.button >= 0 && e.button < 3) {
@@ -109,7 +110,9 @@ void InputState::BeginFrame() {
                 t->phase = TouchPhase::Ended;
             }
             break;
-        case InputEvent::Type::Scroll: m_Scroll += e.scroll; break;
+        case InputEvent::Type::Scroll:
+            m_Scroll += e.scroll;
+            break;
         }
     }
 }
@@ -120,15 +123,35 @@ static InputState& I() {
     return e ? e->Input() : none;
 }
 
-bool Input::GetMouseButton(int b) { return I().GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return I().GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return I().GetMouseButtonUp(b); }
-Vector2 Input::MousePosition() { return I().MousePosition(); }
-bool Input::GetKey(KeyCode k) { return I().GetKey(k); }
-bool Input::GetKeyDown(KeyCode k) { return I().GetKeyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return I().GetKeyUp(k); }
-int Input::TouchCount() { return I().TouchCount(); }
-Touch Input::GetTouch(int i) { return I().GetTouch(i); }
-void Input::Push(const InputEvent& e) { I().Push(e); }
+bool Input::GetMouseButton(int b) {
+    return I().GetMouseButton(b);
+}
+bool Input::GetMouseButtonDown(int b) {
+    return I().GetMouseButtonDown(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+    return I().GetMouseButtonUp(b);
+}
+Vector2 Input::MousePosition() {
+    return I().MousePosition();
+}
+bool Input::GetKey(KeyCode k) {
+    return I().GetKey(k);
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return I().GetKeyDown(k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return I().GetKeyUp(k);
+}
+int Input::TouchCount() {
+    return I().TouchCount();
+}
+Touch Input::GetTouch(int i) {
+    return I().GetTouch(i);
+}
+void Input::Push(const InputEvent& e) {
+    I().Push(e);
+}
 
 } // namespace engine

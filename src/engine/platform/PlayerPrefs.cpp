@@ -38,8 +38,7 @@ bool WriteDurably(const std::string& path, const std::string& bytes, std::string
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             error = "can't write '" + path + "': " + ErrnoText();
             ::close(fd);
             return false;
@@ -61,8 +60,7 @@ bool WriteDurably(const std::string& path, const std::string& bytes, std::string
 // Makes the rename itself durable; a failure here only weakens that, so it is not reported.
 void SyncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -78,8 +76,7 @@ std::string TimestampNow() {
 
 // Reads one typed value; false when the entry is not one of the four forms.
 template <class V> bool ReadValue(const nlohmann::json& entry, V& out) {
-    if (!entry.is_object() || entry.size() != 1)
-        return false;
+    if (!entry.is_object() || entry.size() != 1) return false;
     auto it = entry.begin();
     const std::string& type = it.key();
     const nlohmann::json& v = it.value();
@@ -89,20 +86,17 @@ template <class V> bool ReadValue(const nlohmann::json& entry, V& out) {
     }
     if (type == "int" && v.is_number_integer()) {
         if (v.is_number_unsigned()) {
-            if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-                return false;
+            if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
         } else {
             int64_t i = v.get<int64_t>();
-            if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-                return false;
+            if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
         }
         out = static_cast<int>(v.get<int64_t>());
         return true;
     }
     if (type == "float" && v.is_number()) {
         double d = v.get<double>();
-        if (std::fabs(d) > std::numeric_limits<float>::max())
-            return false;
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return false;
         out = static_cast<float>(d);
         return true;
     }
@@ -134,8 +128,7 @@ bool PreferenceStore::MoveAside(const std::string& why) {
     std::string base = m_FilePath + ".corrupt-" + TimestampNow();
     std::string target = base;
     std::error_code ec;
-    for (int i = 2; fs::exists(fs::symlink_status(target, ec)); ++i)
-        target = base + "-" + std::to_string(i);
+    for (int i = 2; fs::exists(fs::symlink_status(target, ec)); ++i) target = base + "-" + std::to_string(i);
     fs::rename(m_FilePath, target, ec);
     if (ec) {
         Log::Errorf("Preferences file '{}' is unusable ({}) and could not be moved aside ({}); "
@@ -145,8 +138,8 @@ bool PreferenceStore::MoveAside(const std::string& why) {
         return false;
     }
     m_MovedAsidePath = target;
-    Log::Warningf("Preferences file '{}' is unusable ({}); kept as '{}', starting with empty preferences",
-                  m_FilePath, why, target);
+    Log::Warningf("Preferences file '{}' is unusable ({}); kept as '{}', starting with empty preferences", m_FilePath,
+                  why, target);
     return true;
 }
 
@@ -162,13 +155,12 @@ PreferenceStore::LoadResult PreferenceStore::Load() {
     fs::file_status st = fs::symlink_status(m_FilePath, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         // Can't even tell whether it is there: never risk writing over it.
-        Log::Errorf("Preferences file '{}' can't be examined ({}); preferences will not be saved this run",
-                    m_FilePath, ec.message());
+        Log::Errorf("Preferences file '{}' can't be examined ({}); preferences will not be saved this run", m_FilePath,
+                    ec.message());
         m_SaveBlocked = true;
         return LoadResult::Blocked;
     }
-    if (!fs::exists(st))
-        return LoadResult::NoFile;
+    if (!fs::exists(st)) return LoadResult::NoFile;
 
     std::string text;
     std::string why;
@@ -177,8 +169,7 @@ PreferenceStore::LoadResult PreferenceStore::Load() {
     } else {
         std::ifstream in(m_FilePath, std::ios::binary);
         std::ostringstream buf;
-        if (in)
-            buf << in.rdbuf();
+        if (in) buf << in.rdbuf();
         if (!in || in.bad())
             why = "can't be read";
         else
@@ -206,8 +197,7 @@ PreferenceStore::LoadResult PreferenceStore::Load() {
             }
         }
     }
-    if (!why.empty())
-        return MoveAside(why) ? LoadResult::MovedAside : LoadResult::Blocked;
+    if (!why.empty()) return MoveAside(why) ? LoadResult::MovedAside : LoadResult::Blocked;
     m_Values = std::move(values);
     return LoadResult::Loaded;
 }
@@ -242,8 +232,7 @@ bool PreferenceStore::Save() {
 
     fs::path path(m_FilePath);
     std::error_code ec;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::string tmp = m_FilePath + ".tmp";
     std::string error;
     if (!WriteDurably(tmp, text, error)) {
@@ -279,8 +268,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
     auto it = m_Values.find(key);
-    if (it == m_Values.end())
-        return false;
+    if (it == m_Values.end()) return false;
     m_Values.erase(it);
     return true;
 }

@@ -94,9 +94,7 @@ public:
     static bool GetBool(std::string_view key, bool d = false) { return Store().GetBool(key, d); }
     static int GetInt(std::string_view key, int d = 0) { return Store().GetInt(key, d); }
     static float GetFloat(std::string_view key, float d = 0.f) { return Store().GetFloat(key, d); }
-    static std::string GetString(std::string_view key, std::string_view d = {}) {
-        return Store().GetString(key, d);
-    }
+    static std::string GetString(std::string_view key, std::string_view d = {}) { return Store().GetString(key, d); }
     static void SetBool(std::string_view key, bool v) { Store().SetBool(key, v); }
     static void SetInt(std::string_view key, int v) { Store().SetInt(key, v); }
     static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }

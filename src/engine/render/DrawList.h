@@ -23,7 +23,7 @@ struct DrawCommand {
     Texture2D* texture = nullptr; // nullptr draws untextured (white)
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
-    RectInt clip;                 // empty: no clipping
+    RectInt clip; // empty: no clipping
     BlendMode blend = BlendMode::Alpha;
 };
 

@@ -19,7 +19,9 @@ bool EnsureTtf() {
     return ok;
 }
 
-bool IsBlank(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x00A0 || cp == 0x3000 || cp < 0x20; }
+bool IsBlank(char32_t cp) {
+    return cp == U' ' || cp == U'\t' || cp == 0x00A0 || cp == 0x3000 || cp < 0x20;
+}
 
 std::unordered_map<std::string, std::weak_ptr<Font>>& Cache() {
     static std::unordered_map<std::string, std::weak_ptr<Font>> cache;
@@ -43,7 +45,8 @@ const std::shared_ptr<Font>& Font::Default() {
     static const std::shared_ptr<Font> font = [] {
         auto f = std::shared_ptr<Font>(new Font(kDefaultFile, 0));
         if (!f->IsValid())
-            Log::Errorf("The default font '{}' couldn't be opened ({}); texts stay empty.", kDefaultFile, TTF_GetError());
+            Log::Errorf("The default font '{}' couldn't be opened ({}); texts stay empty.", kDefaultFile,
+                        TTF_GetError());
         Cache()[kDefaultFile] = f;
         return f;
     }();

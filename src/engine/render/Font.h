@@ -74,8 +74,8 @@ private:
     std::string m_File;
     int m_FaceIndex = 0;
     bool m_Valid = false;
-    std::unordered_map<int, _TTF_Font*> m_Faces;      // key: size * 4 + style
-    std::unordered_map<uint64_t, Glyph> m_Glyphs;      // key: code point, size, style
+    std::unordered_map<int, _TTF_Font*> m_Faces;  // key: size * 4 + style
+    std::unordered_map<uint64_t, Glyph> m_Glyphs; // key: code point, size, style
     std::vector<std::shared_ptr<Texture2D>> m_Pages;
     int m_ShelfX = 0, m_ShelfY = 0, m_ShelfHeight = 0;
 };

@@ -108,19 +108,21 @@ void RenderPipeline::BuildFrame(Engine& engine, DrawList& out, int w, int h) {
             Vector3 p = view.WorldToScreen(r.renderer->GetTransform()->GetPosition());
             s.sorted.push_back({r.renderer, r.renderer->SortingLayer(), r.renderer->SortingOrder(), r.seq, p.z});
         }
-        std::sort(s.sorted.begin(), s.sorted.end(), [](const PipelineScratch::Sorted& a, const PipelineScratch::Sorted& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.depth != b.depth) return a.depth > b.depth;
-            return a.seq < b.seq;
-        });
+        std::sort(s.sorted.begin(), s.sorted.end(),
+                  [](const PipelineScratch::Sorted& a, const PipelineScratch::Sorted& b) {
+                      if (a.layer != b.layer) return a.layer < b.layer;
+                      if (a.order != b.order) return a.order < b.order;
+                      if (a.depth != b.depth) return a.depth > b.depth;
+                      return a.seq < b.seq;
+                  });
         for (const auto& r : s.sorted) r.renderer->Draw(out, view);
 
         s.units.clear();
         for (size_t u = 0; u < g.units.size(); ++u) {
             Camera* target = nullptr;
             auto t = CanvasGather::TargetOf(g.units[u], target);
-            if (t == CanvasGather::Target::Camera && target == cam) s.units.push_back(u);
+            if (t == CanvasGather::Target::Camera && target == cam)
+                s.units.push_back(u);
             else if (t == CanvasGather::Target::World) {
                 int layer = g.units[u].root->GetGameObject()->Layer();
                 if (view.cullingMask & (1 << (layer & 31))) s.units.push_back(u);

@@ -11,7 +11,9 @@ int Renderer::SortingLayerFromName(const std::string& name) {
     return 0;
 }
 
-void Renderer::SetSortingLayerName(const std::string& name) { m_SortingLayer = SortingLayerFromName(name); }
+void Renderer::SetSortingLayerName(const std::string& name) {
+    m_SortingLayer = SortingLayerFromName(name);
+}
 
 void Renderer::Deserialize(const nlohmann::json& d, PrefabContext&) {
     if (auto it = d.find("sortingLayer"); it != d.end() && it->is_string()) SetSortingLayerName(it->get<std::string>());

@@ -13,7 +13,9 @@ namespace engine {
 namespace {
 constexpr char32_t kSpriteChar = 0xFFFC;
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00A0; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00A0;
+}
 
 bool IsWide(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -49,7 +51,8 @@ std::string_view Trim(std::string_view s) {
 
 std::string_view Unquote(std::string_view s) {
     s = Trim(s);
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
     return s;
 }
 
@@ -69,12 +72,12 @@ bool RichTextColor(std::string_view value, Color& out) {
         const char* hex;
     };
     static constexpr Named kNames[] = {
-        {"aqua", "#00FFFF"},   {"black", "#000000"},  {"blue", "#0000FF"},     {"brown", "#A52A2A"},
-        {"cyan", "#00FFFF"},   {"darkblue", "#0000A0"}, {"fuchsia", "#FF00FF"}, {"green", "#00FF00"},
-        {"grey", "#808080"},   {"gray", "#808080"},   {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},
-        {"magenta", "#FF00FF"}, {"maroon", "#800000"}, {"navy", "#000080"},    {"olive", "#808000"},
-        {"orange", "#FFA500"}, {"purple", "#800080"}, {"red", "#FF0000"},      {"silver", "#C0C0C0"},
-        {"teal", "#008080"},   {"white", "#FFFFFF"},  {"yellow", "#FFFF00"},
+        {"aqua", "#00FFFF"},    {"black", "#000000"},    {"blue", "#0000FF"},      {"brown", "#A52A2A"},
+        {"cyan", "#00FFFF"},    {"darkblue", "#0000A0"}, {"fuchsia", "#FF00FF"},   {"green", "#00FF00"},
+        {"grey", "#808080"},    {"gray", "#808080"},     {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},
+        {"magenta", "#FF00FF"}, {"maroon", "#800000"},   {"navy", "#000080"},      {"olive", "#808000"},
+        {"orange", "#FFA500"},  {"purple", "#800080"},   {"red", "#FF0000"},       {"silver", "#C0C0C0"},
+        {"teal", "#008080"},    {"white", "#FFFFFF"},    {"yellow", "#FFFF00"},
     };
     std::string lower = Lower(value);
     for (const Named& n : kNames)
@@ -256,7 +259,9 @@ void TextLayout::Build(std::string_view text, const TextSettings& s) {
 
     const int anchor = static_cast<int>(s.alignment);
     const int row = anchor / 3, col = anchor % 3;
-    float top = row == 0 ? s.rect.yMax() : row == 1 ? s.rect.center().y + keptHeight * 0.5f : s.rect.yMin() + keptHeight;
+    float top = row == 0   ? s.rect.yMax()
+                : row == 1 ? s.rect.center().y + keptHeight * 0.5f
+                           : s.rect.yMin() + keptHeight;
 
     Texture2D* white = nullptr;
     Rect whiteUv;
@@ -294,12 +299,16 @@ void TextLayout::Build(std::string_view text, const TextSettings& s) {
                 Font::Metrics m = font.GetMetrics(it.size);
                 m_Quads.push_back({sp.texture.get(),
                                    {x0 + pen, line.baseline - m.descent, it.advance, m.ascent + m.descent},
-                                   sp.UvRect(), Color::White(), true});
+                                   sp.UvRect(),
+                                   Color::White(),
+                                   true});
             } else if (it.glyph && it.glyph->texture) {
                 const Rect& b = it.glyph->box;
-                m_Quads.push_back(
-                    {it.glyph->texture, {x0 + pen + b.x, line.baseline + b.y, b.width, b.height}, it.glyph->uv, it.color,
-                     it.tagged});
+                m_Quads.push_back({it.glyph->texture,
+                                   {x0 + pen + b.x, line.baseline + b.y, b.width, b.height},
+                                   it.glyph->uv,
+                                   it.color,
+                                   it.tagged});
             }
             bool sameRun = ulItem && it.underline && it.tagged == ulItem->tagged &&
                            (!it.tagged || it.color == ulItem->color) && it.size == ulItem->size;

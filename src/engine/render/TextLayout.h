@@ -26,9 +26,15 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // Finds the sprite for <sprite name="...">; nullptr when there is none by that name.
@@ -40,10 +46,10 @@ struct TextSettings {
     FontStyle style = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.f;
-    bool wrap = true;           // false: lines run past the rectangle's width
-    bool truncate = true;       // false: lines run past the rectangle's height
+    bool wrap = true;     // false: lines run past the rectangle's width
+    bool truncate = true; // false: lines run past the rectangle's height
     bool richText = true;
-    Rect rect;                  // the layout box in the text's local space
+    Rect rect; // the layout box in the text's local space
     const SpriteLookup* sprites = nullptr;
 };
 
@@ -51,8 +57,8 @@ struct TextQuad {
     Texture2D* texture = nullptr;
     Rect rect;
     Rect uv;
-    Color color;             // the tag's colour when tagged
-    bool tagged = false;     // false: drawn in the text's own colour
+    Color color;         // the tag's colour when tagged
+    bool tagged = false; // false: drawn in the text's own colour
 };
 
 struct TextLine {
@@ -78,13 +84,13 @@ public:
 
 private:
     struct Item {
-        char32_t cp = 0;        // U'\n' for a forced break, 0xFFFC for a sprite
+        char32_t cp = 0; // U'\n' for a forced break, 0xFFFC for a sprite
         int size = 14;
         FontStyle style = FontStyle::Normal;
         Color color;
         bool tagged = false;
         bool underline = false;
-        int sprite = -1;        // index into m_Sprites
+        int sprite = -1; // index into m_Sprites
         const Font::Glyph* glyph = nullptr;
         float advance = 0;
     };

@@ -55,7 +55,9 @@ void Texture2D::SetPixel(int x, int y, Color32 c) {
     m_Pixels[static_cast<size_t>(y) * m_Width + x] = c;
 }
 
-void Texture2D::Fill(Color32 c) { std::fill(m_Pixels.begin(), m_Pixels.end(), c); }
+void Texture2D::Fill(Color32 c) {
+    std::fill(m_Pixels.begin(), m_Pixels.end(), c);
+}
 
 void Texture2D::SetPixels(int x, int y, int w, int h, const Color32* src) {
     for (int row = 0; row < h; ++row) {

@@ -40,35 +40,24 @@ constexpr CaseRange kCaseRanges[] = {
 // clang-format on
 
 char32_t UpperOf(char32_t cp) {
-    if (cp == 0x00FF)
-        return 0x0178;
-    if (cp == 0x0131)
-        return 'I';
-    if (cp == 0x017F)
-        return 'S';
-    if (cp == 0x03C2)
-        return 0x03A3;
-    if (cp == 0x03AC)
-        return 0x0386;
-    if (cp == 0x03CC)
-        return 0x038C;
+    if (cp == 0x00FF) return 0x0178;
+    if (cp == 0x0131) return 'I';
+    if (cp == 0x017F) return 'S';
+    if (cp == 0x03C2) return 0x03A3;
+    if (cp == 0x03AC) return 0x0386;
+    if (cp == 0x03CC) return 0x038C;
     for (const CaseRange& r : kCaseRanges)
-        if (cp >= r.lowerFirst && cp <= r.lowerLast && (cp - r.lowerFirst) % r.stride == 0)
-            return cp - r.delta;
+        if (cp >= r.lowerFirst && cp <= r.lowerLast && (cp - r.lowerFirst) % r.stride == 0) return cp - r.delta;
     return cp;
 }
 
 char32_t LowerOf(char32_t cp) {
-    if (cp == 0x0178)
-        return 0x00FF;
-    if (cp == 0x0386)
-        return 0x03AC;
-    if (cp == 0x038C)
-        return 0x03CC;
+    if (cp == 0x0178) return 0x00FF;
+    if (cp == 0x0386) return 0x03AC;
+    if (cp == 0x038C) return 0x03CC;
     for (const CaseRange& r : kCaseRanges) {
         const char32_t first = r.lowerFirst - r.delta, last = r.lowerLast - r.delta;
-        if (cp >= first && cp <= last && (cp - first) % r.stride == 0)
-            return cp + r.delta;
+        if (cp >= first && cp <= last && (cp - first) % r.stride == 0) return cp + r.delta;
     }
     return cp;
 }
@@ -105,10 +94,8 @@ const Culture& Culture::EnGB() {
 }
 
 const Culture* Culture::Find(std::string_view name) {
-    if (name == kEnGB.Name)
-        return &kEnGB;
-    if (name == kInvariant.Name)
-        return &kInvariant;
+    if (name == kEnGB.Name) return &kEnGB;
+    if (name == kInvariant.Name) return &kInvariant;
     return nullptr;
 }
 
@@ -122,8 +109,7 @@ void Culture::SetCurrent(const Culture& culture) {
 
 bool Culture::SetCurrent(std::string_view name) {
     const Culture* c = Find(name);
-    if (!c)
-        return false;
+    if (!c) return false;
     SetCurrent(*c);
     return true;
 }

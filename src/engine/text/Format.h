@@ -46,8 +46,7 @@ public:
 
     template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
-             !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
-        FormatArg(T v) {
+             !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>) FormatArg(T v) {
         if constexpr (std::is_signed_v<T>) {
             m_Kind = sizeof(T) <= 4 ? Kind::Int32 : Kind::Int64;
             m_Int = static_cast<int64_t>(v);
@@ -65,8 +64,7 @@ public:
     FormatArg(const std::string& v) : m_Kind(Kind::Text), m_Text(v) {}
     FormatArg(EnumValue v) : m_Kind(Kind::Enum), m_Int(v.Value), m_Text(v.Name) {}
     template <NamedEnum E>
-    FormatArg(E v)
-        : m_Kind(Kind::Enum), m_Int(static_cast<int64_t>(v)), m_Text(std::string_view(EnumMemberName(v))) {}
+    FormatArg(E v) : m_Kind(Kind::Enum), m_Int(static_cast<int64_t>(v)), m_Text(std::string_view(EnumMemberName(v))) {}
     // A single char is too easily a small number or a text; say which with a cast.
     FormatArg(char) = delete;
     FormatArg(char* v) : FormatArg(static_cast<const char*>(v)) {}

@@ -38,18 +38,14 @@ DecimalNumber DecimalNumber::FromScientificText(const char* begin, const char* e
     n.m_Negative = negative;
     const char* p = begin;
     for (; p < end && *p != 'e'; ++p) {
-        if (*p < '0' || *p > '9')
-            continue;
-        if (n.m_Length == 0 && *p == '0')
-            continue; // only zero has a leading zero
-        if (n.m_Length < kMaxDigits)
-            n.m_Digits[n.m_Length++] = *p;
+        if (*p < '0' || *p > '9') continue;
+        if (n.m_Length == 0 && *p == '0') continue; // only zero has a leading zero
+        if (n.m_Length < kMaxDigits) n.m_Digits[n.m_Length++] = *p;
     }
     int exponent = 0;
     if (p < end) {
         ++p;
-        if (p < end && *p == '+')
-            ++p;
+        if (p < end && *p == '+') ++p;
         std::from_chars(p, end, exponent);
     }
     n.m_Scale = exponent + 1; // d.ddd x 10^e == 0.dddd x 10^(e + 1)
@@ -70,15 +66,12 @@ DecimalNumber DecimalNumber::FromFloat(float value) {
 }
 
 void DecimalNumber::Trim() {
-    while (m_Length > 0 && m_Digits[m_Length - 1] == '0')
-        --m_Length;
-    if (m_Length == 0)
-        m_Scale = 0;
+    while (m_Length > 0 && m_Digits[m_Length - 1] == '0') --m_Length;
+    if (m_Length == 0) m_Scale = 0;
 }
 
 void DecimalNumber::RoundAt(int keep) {
-    if (keep >= m_Length)
-        return;
+    if (keep >= m_Length) return;
     if (keep < 0) {
         m_Length = 0;
         m_Scale = 0;
@@ -89,8 +82,7 @@ void DecimalNumber::RoundAt(int keep) {
     m_Length = keep;
     if (up) {
         int i = keep - 1;
-        while (i >= 0 && m_Digits[i] == '9')
-            --i;
+        while (i >= 0 && m_Digits[i] == '9') --i;
         if (i < 0) {
             m_Digits[0] = '1';
             m_Length = 1;
@@ -104,8 +96,7 @@ void DecimalNumber::RoundAt(int keep) {
 }
 
 void DecimalNumber::RoundToDecimals(int decimals) {
-    if (!IsZero())
-        RoundAt(m_Scale + decimals);
+    if (!IsZero()) RoundAt(m_Scale + decimals);
 }
 
 void DecimalNumber::RoundToSignificant(int count) {
@@ -124,8 +115,7 @@ namespace {
 constexpr int kMaxPrecision = 99;
 
 bool IsIntegerKind(NumberKind k) {
-    return k == NumberKind::Int32 || k == NumberKind::Int64 || k == NumberKind::UInt32 ||
-           k == NumberKind::UInt64;
+    return k == NumberKind::Int32 || k == NumberKind::Int64 || k == NumberKind::UInt32 || k == NumberKind::UInt64;
 }
 
 bool ShowsMinus(const DecimalNumber& n) {
@@ -133,21 +123,18 @@ bool ShowsMinus(const DecimalNumber& n) {
 }
 
 // The integer digits of n, at least minDigits of them (zero-padded), grouped when asked.
-void AppendIntegerPart(std::string& out, const DecimalNumber& n, int minDigits, bool group,
-                       const Culture& c) {
+void AppendIntegerPart(std::string& out, const DecimalNumber& n, int minDigits, bool group, const Culture& c) {
     const int count = std::max(n.Scale(), 0);
     const int total = std::max(count, minDigits);
     for (int i = 0; i < total; ++i) {
         const int remaining = total - i;
-        if (group && i > 0 && remaining % c.GroupSize == 0)
-            out.append(c.GroupSeparator);
+        if (group && i > 0 && remaining % c.GroupSize == 0) out.append(c.GroupSeparator);
         const int digitIndex = i - (total - count);
         out.push_back(digitIndex >= 0 ? n.Digit(digitIndex) : '0');
     }
 }
 
-void AppendExponent(std::string& out, int exponent, char letter, bool alwaysSign, int minDigits,
-                    const Culture& c) {
+void AppendExponent(std::string& out, int exponent, char letter, bool alwaysSign, int minDigits, const Culture& c) {
     out.push_back(letter);
     if (exponent < 0)
         out.append(c.NegativeSign);
@@ -156,34 +143,29 @@ void AppendExponent(std::string& out, int exponent, char letter, bool alwaysSign
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, exponent < 0 ? -exponent : exponent);
     const int len = static_cast<int>(r.ptr - buf);
-    for (int i = len; i < minDigits; ++i)
-        out.push_back('0');
+    for (int i = len; i < minDigits; ++i) out.push_back('0');
     out.append(buf, static_cast<size_t>(len));
 }
 
 // Fixed point: "F" and "N".
 void AppendFixed(std::string& out, DecimalNumber n, int decimals, bool group, const Culture& c) {
     n.RoundToDecimals(decimals);
-    if (ShowsMinus(n))
-        out.append(c.NegativeSign);
+    if (ShowsMinus(n)) out.append(c.NegativeSign);
     AppendIntegerPart(out, n, 1, group, c);
     if (decimals > 0) {
         out.append(c.DecimalSeparator);
-        for (int j = 0; j < decimals; ++j)
-            out.push_back(n.Digit(n.Scale() + j));
+        for (int j = 0; j < decimals; ++j) out.push_back(n.Digit(n.Scale() + j));
     }
 }
 
 // Scientific with a fixed count of decimals: "E".
 void AppendScientific(std::string& out, DecimalNumber n, int decimals, char letter, const Culture& c) {
     n.RoundToSignificant(decimals + 1);
-    if (ShowsMinus(n))
-        out.append(c.NegativeSign);
+    if (ShowsMinus(n)) out.append(c.NegativeSign);
     out.push_back(n.Digit(0));
     if (decimals > 0) {
         out.append(c.DecimalSeparator);
-        for (int j = 1; j <= decimals; ++j)
-            out.push_back(n.Digit(j));
+        for (int j = 1; j <= decimals; ++j) out.push_back(n.Digit(j));
     }
     AppendExponent(out, n.IsZero() ? 0 : n.Scale() - 1, letter, true, 3, c);
 }
@@ -192,10 +174,8 @@ void AppendScientific(std::string& out, DecimalNumber n, int decimals, char lett
 // by too much.
 void AppendGeneral(std::string& out, DecimalNumber n, int precision, bool scientificAllowed, char letter,
                    const Culture& c) {
-    if (precision > 0)
-        n.RoundToSignificant(precision);
-    if (ShowsMinus(n))
-        out.append(c.NegativeSign);
+    if (precision > 0) n.RoundToSignificant(precision);
+    if (ShowsMinus(n)) out.append(c.NegativeSign);
     if (n.IsZero()) {
         out.push_back('0');
         return;
@@ -206,8 +186,7 @@ void AppendGeneral(std::string& out, DecimalNumber n, int precision, bool scient
         out.push_back(n.Digit(0));
         if (n.DigitCount() > 1) {
             out.append(c.DecimalSeparator);
-            for (int j = 1; j < n.DigitCount(); ++j)
-                out.push_back(n.Digit(j));
+            for (int j = 1; j < n.DigitCount(); ++j) out.push_back(n.Digit(j));
         }
         AppendExponent(out, scale - 1, letter, true, 2, c);
         return;
@@ -216,14 +195,12 @@ void AppendGeneral(std::string& out, DecimalNumber n, int precision, bool scient
     if (n.DigitCount() > scale) {
         out.append(c.DecimalSeparator);
         // Digit() is '0' before the first digit, which writes the zeros of 0.00ddd.
-        for (int j = scale; j < n.DigitCount(); ++j)
-            out.push_back(n.Digit(j));
+        for (int j = scale; j < n.DigitCount(); ++j) out.push_back(n.Digit(j));
     }
 }
 
 void AppendHex(std::string& out, uint64_t bits, NumberKind kind, int minDigits, bool upper) {
-    if (kind == NumberKind::Int32 || kind == NumberKind::UInt32)
-        bits &= 0xFFFFFFFFull;
+    if (kind == NumberKind::Int32 || kind == NumberKind::UInt32) bits &= 0xFFFFFFFFull;
     char buf[17];
     int len = 0;
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -231,10 +208,8 @@ void AppendHex(std::string& out, uint64_t bits, NumberKind kind, int minDigits, 
         buf[len++] = digits[bits & 0xF];
         bits >>= 4;
     } while (bits != 0);
-    for (int i = len; i < minDigits; ++i)
-        out.push_back('0');
-    while (len > 0)
-        out.push_back(buf[--len]);
+    for (int i = len; i < minDigits; ++i) out.push_back('0');
+    while (len > 0) out.push_back(buf[--len]);
 }
 
 // A standard format is one ASCII letter and nothing but digits after it.
@@ -245,21 +220,16 @@ bool ParseStandard(std::string_view format, char& letter, int& precision) {
         return true;
     }
     const char f = format[0];
-    if (!((f >= 'A' && f <= 'Z') || (f >= 'a' && f <= 'z')))
-        return false;
+    if (!((f >= 'A' && f <= 'Z') || (f >= 'a' && f <= 'z'))) return false;
     for (size_t i = 1; i < format.size(); ++i)
-        if (format[i] < '0' || format[i] > '9')
-            return false;
+        if (format[i] < '0' || format[i] > '9') return false;
     letter = f;
     precision = -1;
     if (format.size() > 1) {
-        if (format.size() > 3)
-            ThrowBadFormat(); // more than two digits of precision
+        if (format.size() > 3) ThrowBadFormat(); // more than two digits of precision
         precision = 0;
-        for (size_t i = 1; i < format.size(); ++i)
-            precision = precision * 10 + (format[i] - '0');
-        if (precision > kMaxPrecision)
-            ThrowBadFormat();
+        for (size_t i = 1; i < format.size(); ++i) precision = precision * 10 + (format[i] - '0');
+        if (precision > kMaxPrecision) ThrowBadFormat();
     }
     return true;
 }
@@ -270,16 +240,13 @@ void AppendStandard(std::string& out, const DecimalNumber& n, NumberKind kind, u
     switch (letter) {
     case 'D':
     case 'd':
-        if (!integer)
-            ThrowBadFormat();
-        if (ShowsMinus(n))
-            out.append(c.NegativeSign);
+        if (!integer) ThrowBadFormat();
+        if (ShowsMinus(n)) out.append(c.NegativeSign);
         AppendIntegerPart(out, n, std::max(precision, 1), false, c);
         return;
     case 'X':
     case 'x':
-        if (!integer)
-            ThrowBadFormat();
+        if (!integer) ThrowBadFormat();
         AppendHex(out, bits, kind, precision, letter == 'X');
         return;
     case 'F':
@@ -313,8 +280,7 @@ void AppendStandard(std::string& out, const DecimalNumber& n, NumberKind kind, u
             const int usual = kind == NumberKind::Float ? 7 : 15;
             DecimalNumber copy = n;
             const int limit = std::max(copy.DigitCount(), usual);
-            if (ShowsMinus(copy))
-                out.append(c.NegativeSign);
+            if (ShowsMinus(copy)) out.append(c.NegativeSign);
             copy.SetNegative(false);
             if (!copy.IsZero() && (copy.Scale() > limit || copy.Scale() < -3))
                 AppendGeneral(out, copy, limit, true, e, c);
@@ -347,8 +313,7 @@ struct Pattern {
 
 // Length of the exponent marker at text[i] ("E0", "e+00", ...), 0 when there is none.
 size_t ExponentLength(std::string_view text, size_t i, bool& alwaysSign, int& zeros) {
-    if (text[i] != 'E' && text[i] != 'e')
-        return 0;
+    if (text[i] != 'E' && text[i] != 'e') return 0;
     size_t j = i + 1;
     alwaysSign = false;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
@@ -366,11 +331,9 @@ size_t ExponentLength(std::string_view text, size_t i, bool& alwaysSign, int& ze
 // Skips a quoted literal or an escape starting at text[i]; returns the index after it.
 size_t SkipLiteral(std::string_view text, size_t i) {
     const char q = text[i];
-    if (q == '\\')
-        return std::min(i + 2, text.size());
+    if (q == '\\') return std::min(i + 2, text.size());
     size_t j = i + 1;
-    while (j < text.size() && text[j] != q)
-        ++j;
+    while (j < text.size() && text[j] != q) ++j;
     return std::min(j + 1, text.size());
 }
 
@@ -383,16 +346,13 @@ Pattern Analyse(std::string_view text) {
         const char ch = text[i];
         if (ch == '0' || ch == '#') {
             if (!p.hasPoint) {
-                if (pendingCommas > 0 && p.intPlaces > 0)
-                    p.grouping = true;
+                if (pendingCommas > 0 && p.intPlaces > 0) p.grouping = true;
                 pendingCommas = 0;
-                if (ch == '0' && p.firstIntZero < 0)
-                    p.firstIntZero = p.intPlaces;
+                if (ch == '0' && p.firstIntZero < 0) p.firstIntZero = p.intPlaces;
                 ++p.intPlaces;
             } else {
                 ++p.decPlaces;
-                if (ch == '0')
-                    p.lastDecZero = p.decPlaces;
+                if (ch == '0') p.lastDecZero = p.decPlaces;
             }
             ++i;
         } else if (ch == '.') {
@@ -403,8 +363,7 @@ Pattern Analyse(std::string_view text) {
             }
             ++i;
         } else if (ch == ',') {
-            if (!p.hasPoint && p.intPlaces > 0)
-                ++pendingCommas;
+            if (!p.hasPoint && p.intPlaces > 0) ++pendingCommas;
             ++i;
         } else if (ch == '%') {
             ++p.percent;
@@ -426,8 +385,7 @@ Pattern Analyse(std::string_view text) {
             }
         }
     }
-    if (!p.hasPoint)
-        p.scaling += pendingCommas;
+    if (!p.hasPoint) p.scaling += pendingCommas;
     return p;
 }
 
@@ -443,8 +401,7 @@ int SplitSections(std::string_view format, std::string_view sections[3]) {
         } else if (ch == ';') {
             sections[count++] = format.substr(start, i - start);
             start = ++i;
-            if (count == 3)
-                return count;
+            if (count == 3) return count;
         } else {
             ++i;
         }
@@ -461,17 +418,14 @@ int Prepare(DecimalNumber& n, const Pattern& p) {
         return 0;
     }
     n.RoundToSignificant(std::max(p.intPlaces + p.decPlaces, 1));
-    if (n.IsZero())
-        return 0;
+    if (n.IsZero()) return 0;
     const int exponent = n.Scale() - p.intPlaces;
     n.ShiftDecimal(-exponent);
     return exponent;
 }
 
-void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int exponent, bool minus,
-          const Culture& c) {
-    if (minus)
-        out.append(c.NegativeSign);
+void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int exponent, bool minus, const Culture& c) {
+    if (minus) out.append(c.NegativeSign);
     // The integer digits to place: all of the value's, padded with zeros up to the forced places.
     const int valueIntDigits = std::max(n.Scale(), 0);
     const int forced = p.firstIntZero >= 0 ? p.intPlaces - p.firstIntZero : 0;
@@ -488,8 +442,7 @@ void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int expone
     int placed = 0; // integer digits written so far
     const auto putIntDigit = [&]() {
         const int remaining = intDigits - placed;
-        if (p.grouping && placed > 0 && remaining % c.GroupSize == 0)
-            out.append(c.GroupSeparator);
+        if (p.grouping && placed > 0 && remaining % c.GroupSize == 0) out.append(c.GroupSeparator);
         out.push_back(intDigit(placed++));
     };
     int intPlace = 0, decPlace = 0;
@@ -501,23 +454,18 @@ void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int expone
             // The first place takes every digit that has no place of its own.
             const int slotFromRight = p.intPlaces - 1 - intPlace;
             if (intPlace == 0)
-                while (intDigits - placed > p.intPlaces)
-                    putIntDigit();
-            if (intDigits - placed > slotFromRight)
-                putIntDigit();
+                while (intDigits - placed > p.intPlaces) putIntDigit();
+            if (intDigits - placed > slotFromRight) putIntDigit();
             ++intPlace;
             ++i;
         } else if (ch == '0' || ch == '#') {
-            if (decPlace < fracDigits)
-                out.push_back(fracDigit(decPlace));
+            if (decPlace < fracDigits) out.push_back(fracDigit(decPlace));
             ++decPlace;
             ++i;
         } else if (ch == '.' && !inFraction && !exponentDone) {
-            while (placed < intDigits)
-                putIntDigit(); // a pattern with no integer places
+            while (placed < intDigits) putIntDigit(); // a pattern with no integer places
             inFraction = true;
-            if (fracDigits > 0)
-                out.append(c.DecimalSeparator);
+            if (fracDigits > 0) out.append(c.DecimalSeparator);
             ++i;
         } else if (ch == '.' || ch == ',') {
             ++i;
@@ -525,8 +473,7 @@ void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int expone
             out.append(c.PercentSymbol);
             ++i;
         } else if (ch == '\\') {
-            if (i + 1 < t.size())
-                out.push_back(t[i + 1]);
+            if (i + 1 < t.size()) out.push_back(t[i + 1]);
             i += 2;
         } else if (ch == '"' || ch == '\'') {
             const size_t end = SkipLiteral(t, i);
@@ -538,8 +485,7 @@ void Emit(std::string& out, const Pattern& p, const DecimalNumber& n, int expone
             int zeros;
             const size_t len = exponentDone ? 0 : ExponentLength(t, i, alwaysSign, zeros);
             if (len > 0 && p.scientific) {
-                while (placed < intDigits)
-                    putIntDigit();
+                while (placed < intDigits) putIntDigit();
                 inFraction = true;
                 exponentDone = true;
                 AppendExponent(out, exponent, ch, alwaysSign, zeros, c);
@@ -559,10 +505,8 @@ void AppendCustom(std::string& out, const DecimalNumber& value, std::string_view
     const bool zero = value.IsZero();
 
     int index = 0;
-    if (negative && count >= 2 && !sections[1].empty())
-        index = 1;
-    if (zero && count >= 3)
-        index = 2;
+    if (negative && count >= 2 && !sections[1].empty()) index = 1;
+    if (zero && count >= 3) index = 2;
 
     Pattern p = Analyse(sections[index]);
     DecimalNumber n = value;
@@ -584,8 +528,8 @@ void AppendCustom(std::string& out, const DecimalNumber& value, std::string_view
 
 } // namespace
 
-void AppendNumber(std::string& out, const DecimalNumber& value, NumberKind kind, uint64_t bits,
-                  std::string_view format, const Culture& culture) {
+void AppendNumber(std::string& out, const DecimalNumber& value, NumberKind kind, uint64_t bits, std::string_view format,
+                  const Culture& culture) {
     char letter;
     int precision;
     if (ParseStandard(format, letter, precision))
@@ -595,8 +539,8 @@ void AppendNumber(std::string& out, const DecimalNumber& value, NumberKind kind,
 }
 
 void AppendNumber(std::string& out, int64_t value, std::string_view format, const Culture& culture) {
-    AppendNumber(out, DecimalNumber::FromInt64(value), NumberKind::Int64, static_cast<uint64_t>(value),
-                 format, culture);
+    AppendNumber(out, DecimalNumber::FromInt64(value), NumberKind::Int64, static_cast<uint64_t>(value), format,
+                 culture);
 }
 
 void AppendNumber(std::string& out, uint64_t value, std::string_view format, const Culture& culture) {
@@ -618,14 +562,12 @@ template <class F> bool AppendNonFinite(std::string& out, F value, const Culture
 } // namespace
 
 void AppendNumber(std::string& out, double value, std::string_view format, const Culture& culture) {
-    if (AppendNonFinite(out, value, culture))
-        return;
+    if (AppendNonFinite(out, value, culture)) return;
     AppendNumber(out, DecimalNumber::FromDouble(value), NumberKind::Double, 0, format, culture);
 }
 
 void AppendNumber(std::string& out, float value, std::string_view format, const Culture& culture) {
-    if (AppendNonFinite(out, value, culture))
-        return;
+    if (AppendNonFinite(out, value, culture)) return;
     AppendNumber(out, DecimalNumber::FromFloat(value), NumberKind::Float, 0, format, culture);
 }
 

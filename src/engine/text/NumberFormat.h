@@ -65,8 +65,7 @@ public:
     void SetNegative(bool negative) { m_Negative = negative; }
     // Multiplies by 10^n (n may be negative); exact.
     void ShiftDecimal(int n) {
-        if (!IsZero())
-            m_Scale += n;
+        if (!IsZero()) m_Scale += n;
     }
     // Keeps decimals digits after the point, halves away from zero.
     void RoundToDecimals(int decimals);
@@ -90,8 +89,8 @@ enum class NumberKind { Int32, Int64, UInt32, UInt64, Float, Double, Decimal };
 
 // Appends value formatted by format. bits are the value's two's-complement bits (only "X" of
 // the integer kinds reads them). Throws FormatError on a malformed format.
-void AppendNumber(std::string& out, const DecimalNumber& value, NumberKind kind, uint64_t bits,
-                  std::string_view format, const Culture& culture);
+void AppendNumber(std::string& out, const DecimalNumber& value, NumberKind kind, uint64_t bits, std::string_view format,
+                  const Culture& culture);
 
 void AppendNumber(std::string& out, int64_t value, std::string_view format, const Culture& culture);
 void AppendNumber(std::string& out, uint64_t value, std::string_view format, const Culture& culture);

@@ -15,10 +15,8 @@ bool IsWhite(char c) {
 }
 
 std::string_view TrimWhite(std::string_view t) {
-    while (!t.empty() && IsWhite(t.front()))
-        t.remove_prefix(1);
-    while (!t.empty() && IsWhite(t.back()))
-        t.remove_suffix(1);
+    while (!t.empty() && IsWhite(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsWhite(t.back())) t.remove_suffix(1);
     return t;
 }
 
@@ -37,11 +35,9 @@ bool ParseIntegerText(std::string_view text, bool& negative, uint64_t& magnitude
     } else if (t.starts_with(c.PositiveSign)) {
         t.remove_prefix(c.PositiveSign.size());
     }
-    if (t.empty())
-        return false;
+    if (t.empty()) return false;
     for (char ch : t)
-        if (!IsDigit(ch))
-            return false;
+        if (!IsDigit(ch)) return false;
     auto r = std::from_chars(t.data(), t.data() + t.size(), magnitude);
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
@@ -49,16 +45,13 @@ bool ParseIntegerText(std::string_view text, bool& negative, uint64_t& magnitude
 template <class I> bool ParseSigned(std::string_view text, I& out) {
     bool negative;
     uint64_t magnitude;
-    if (!ParseIntegerText(text, negative, magnitude))
-        return false;
+    if (!ParseIntegerText(text, negative, magnitude)) return false;
     const uint64_t maxPositive = static_cast<uint64_t>(std::numeric_limits<I>::max());
     if (negative) {
-        if (magnitude > maxPositive + 1)
-            return false;
+        if (magnitude > maxPositive + 1) return false;
         out = magnitude == maxPositive + 1 ? std::numeric_limits<I>::min() : -static_cast<I>(magnitude);
     } else {
-        if (magnitude > maxPositive)
-            return false;
+        if (magnitude > maxPositive) return false;
         out = static_cast<I>(magnitude);
     }
     return true;
@@ -90,10 +83,8 @@ template <class F> bool ParseFloating(std::string_view text, F& out) {
                 nonZeroSeen = true;
                 leadingPosition = point ? -zerosAfterPoint : 0;
             }
-            if (!point && nonZeroSeen)
-                ++intDigits;
-            if (point && !nonZeroSeen)
-                ++zerosAfterPoint;
+            if (!point && nonZeroSeen) ++intDigits;
+            if (point && !nonZeroSeen) ++zerosAfterPoint;
             clean.push_back(ch);
             ++i;
         } else if (!point && anyDigit && t.substr(i).starts_with(c.GroupSeparator)) {
@@ -106,8 +97,7 @@ template <class F> bool ParseFloating(std::string_view text, F& out) {
             break;
         }
     }
-    if (!anyDigit)
-        return false;
+    if (!anyDigit) return false;
     long long exponent = 0;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         size_t j = i + 1;
@@ -116,37 +106,29 @@ template <class F> bool ParseFloating(std::string_view text, F& out) {
             expNegative = t[j] == '-';
             ++j;
         }
-        if (j >= t.size() || !IsDigit(t[j]))
-            return false;
+        if (j >= t.size() || !IsDigit(t[j])) return false;
         clean.push_back('e');
-        if (expNegative)
-            clean.push_back('-');
+        if (expNegative) clean.push_back('-');
         for (; j < t.size() && IsDigit(t[j]); ++j) {
             clean.push_back(t[j]);
-            if (exponent < 100000000)
-                exponent = exponent * 10 + (t[j] - '0');
+            if (exponent < 100000000) exponent = exponent * 10 + (t[j] - '0');
         }
-        if (expNegative)
-            exponent = -exponent;
+        if (expNegative) exponent = -exponent;
         i = j;
     }
-    if (i != t.size())
-        return false;
+    if (i != t.size()) return false;
 
     F value{};
     auto r = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-    if (r.ptr != clean.data() + clean.size())
-        return false;
+    if (r.ptr != clean.data() + clean.size()) return false;
     if (r.ec == std::errc::result_out_of_range) {
         const long long magnitude = (intDigits > 0 ? intDigits : leadingPosition) + exponent;
-        if (nonZeroSeen && magnitude > 0)
-            return false; // too large for the type
+        if (nonZeroSeen && magnitude > 0) return false; // too large for the type
         value = 0;
     } else if (r.ec != std::errc()) {
         return false;
     }
-    if (!std::isfinite(value))
-        return false;
+    if (!std::isfinite(value)) return false;
     out = negative ? -value : value;
     return true;
 }

@@ -3,8 +3,7 @@
 namespace engine::text {
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        cp = kReplacementChar;
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacementChar;
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -39,17 +38,13 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         cp = lead & 0x0F;
-        if (lead == 0xE0)
-            lo = 0xA0;
-        if (lead == 0xED)
-            hi = 0x9F;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         cp = lead & 0x07;
-        if (lead == 0xF0)
-            lo = 0x90;
-        if (lead == 0xF4)
-            hi = 0x8F;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
     } else {
         ++pos;
         return kReplacementChar;
@@ -79,15 +74,13 @@ bool IsValidUtf8(std::string_view text) {
         const size_t start = pos;
         const char32_t cp = DecodeUtf8(text, pos);
         // A real U+FFFD in the text is three bytes long; a replacement for bad bytes is not.
-        if (cp == kReplacementChar && !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD"))
-            return false;
+        if (cp == kReplacementChar && !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) return false;
     }
     return true;
 }
 
 std::string SanitizeUtf8(std::string_view text) {
-    if (IsValidUtf8(text))
-        return std::string(text);
+    if (IsValidUtf8(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     size_t pos = 0;

@@ -13,15 +13,21 @@
 namespace engine {
 
 namespace {
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.f, std::max(std::fabs(a), std::fabs(b))); }
-bool Near(Vector3 a, Vector3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= 1e-4f * std::max(1.f, std::max(std::fabs(a), std::fabs(b)));
+}
+bool Near(Vector3 a, Vector3 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
 bool Near(Quaternion a, Quaternion b) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return std::fabs(dot) > 1.f - 1e-6f;
 }
 } // namespace
 
-Canvas::Canvas() { SetExecutionOrder(kExecutionOrder); }
+Canvas::Canvas() {
+    SetExecutionOrder(kExecutionOrder);
+}
 
 void Canvas::SetRenderMode(RenderMode mode) {
     m_RenderMode = mode;
@@ -87,8 +93,10 @@ float Canvas::GetScaleFactor() const {
 Camera* Canvas::EventCamera() const {
     const Canvas* root = const_cast<Canvas*>(this)->GetRootCanvas();
     switch (root->m_RenderMode) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return root->m_WorldCamera.Get();
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return root->m_WorldCamera.Get();
     case RenderMode::WorldSpace: {
         Camera* c = root->m_WorldCamera.Get();
         return c ? c : Camera::Main();
@@ -103,7 +111,8 @@ void Canvas::RefreshLayout(int screenWidth, int screenHeight) {
     if (!rt) return;
     int w = std::max(1, screenWidth), h = std::max(1, screenHeight);
     float s = m_ManualScale;
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->IsEnabled()) s = scaler->ComputeScaleFactor(w, h);
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->IsEnabled())
+        s = scaler->ComputeScaleFactor(w, h);
     s = std::max(s, 1e-4f);
     m_CurrentScale = s;
 
@@ -145,7 +154,8 @@ void Canvas::ResolveCameraByName() {
 }
 
 void Canvas::OnEnable() {
-    if (!GetRectTransform()) Log::Warningf("Canvas on '{}' needs a RectTransform; nothing below it is laid out.", GetName());
+    if (!GetRectTransform())
+        Log::Warningf("Canvas on '{}' needs a RectTransform; nothing below it is laid out.", GetName());
     ResolveCameraByName();
     RefreshLayout(Screen::Width(), Screen::Height());
 }
@@ -159,7 +169,9 @@ void Canvas::Start() {
     RefreshLayout(Screen::Width(), Screen::Height());
 }
 
-void Canvas::Update() { RefreshLayout(Screen::Width(), Screen::Height()); }
+void Canvas::Update() {
+    RefreshLayout(Screen::Width(), Screen::Height());
+}
 
 void Canvas::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     DeserializeEnabled(d);
@@ -170,8 +182,10 @@ void Canvas::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
                                                 : RenderMode::ScreenSpaceOverlay;
     }
     if (auto it = d.find("worldCamera"); it != d.end()) {
-        if (it->is_string()) m_WorldCameraName = it->get<std::string>();
-        else m_WorldCamera = ctx.ResolveComponent<Camera>(*it);
+        if (it->is_string())
+            m_WorldCameraName = it->get<std::string>();
+        else
+            m_WorldCamera = ctx.ResolveComponent<Camera>(*it);
     }
     m_PlaneDistance = d.value("planeDistance", m_PlaneDistance);
     m_SortingOrder = d.value("sortingOrder", m_SortingOrder);
@@ -179,6 +193,8 @@ void Canvas::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     m_ManualScale = std::max(1e-4f, d.value("scaleFactor", m_ManualScale));
 }
 
-void Canvas::OnCloned(const std::function<ObjectId(ObjectId)>& remap) { m_WorldCamera = RemapRef(m_WorldCamera, remap); }
+void Canvas::OnCloned(const std::function<ObjectId(ObjectId)>& remap) {
+    m_WorldCamera = RemapRef(m_WorldCamera, remap);
+}
 
 } // namespace engine

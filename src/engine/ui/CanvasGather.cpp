@@ -106,7 +106,8 @@ void CanvasGather::Walk(GameObject& g, State st) {
                 if (auto* m = dynamic_cast<Mask*>(b); m && !m->GetShowMaskGraphic()) hideOwnGraphic = true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (st.unit >= 0 && !st.hidden) {
@@ -131,7 +132,8 @@ void CanvasGather::Walk(GameObject& g, State st) {
 CanvasGather::Target CanvasGather::TargetOf(const Unit& unit, Camera*& camera) {
     camera = nullptr;
     switch (unit.root->GetRenderMode()) {
-    case RenderMode::ScreenSpaceOverlay: return Target::Overlay;
+    case RenderMode::ScreenSpaceOverlay:
+        return Target::Overlay;
     case RenderMode::ScreenSpaceCamera: {
         Camera* c = unit.root->GetWorldCamera();
         if (!c) return Target::Overlay;
@@ -139,7 +141,8 @@ CanvasGather::Target CanvasGather::TargetOf(const Unit& unit, Camera*& camera) {
         camera = c;
         return Target::Camera;
     }
-    case RenderMode::WorldSpace: return Target::World;
+    case RenderMode::WorldSpace:
+        return Target::World;
     }
     return Target::Hidden;
 }
@@ -187,7 +190,8 @@ CanvasGather::Clip CanvasGather::MaskClip(int mask, const Matrix4x4& m, bool pro
 
 bool CanvasGather::InsideMasks(int mask, Vector2 p, const Camera* cam) const {
     for (int m = mask; m >= 0; m = masks[static_cast<size_t>(m)].parent)
-        if (!RectTransformUtility::RectangleContainsScreenPoint(masks[static_cast<size_t>(m)].rect, p, cam)) return false;
+        if (!RectTransformUtility::RectangleContainsScreenPoint(masks[static_cast<size_t>(m)].rect, p, cam))
+            return false;
     return true;
 }
 

@@ -27,17 +27,17 @@ public:
         Canvas* canvas = nullptr;
         Canvas* root = nullptr; // decides the target: overlay, a camera, or the world
         int sortOrder = 0;
-        int seq = 0;            // hierarchy position
-        size_t first = 0;       // into itemOrder
+        int seq = 0;      // hierarchy position
+        size_t first = 0; // into itemOrder
         size_t count = 0;
     };
     struct Item {
         Graphic* graphic = nullptr;
         int unit = -1;
-        int mask = -1;          // innermost mask, into masks; -1 when unclipped
+        int mask = -1; // innermost mask, into masks; -1 when unclipped
         float alpha = 1.f;
         bool blocksRaycasts = true;
-        bool visible = true;    // false for a Mask's own graphic it hides
+        bool visible = true; // false for a Mask's own graphic it hides
         GraphicRaycaster* raycaster = nullptr;
     };
     struct MaskEntry {
@@ -53,7 +53,7 @@ public:
     struct Clip {
         bool active = false; // false: nothing to clip
         RectInt rect;
-        bool empty = false;  // true: clipped away entirely
+        bool empty = false; // true: clipped away entirely
     };
 
     // Walks every loaded scene. refreshCanvases lays root canvases out for the screen size;

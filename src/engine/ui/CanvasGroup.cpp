@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float alpha) { m_Alpha = math::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) {
+    m_Alpha = math::Clamp01(alpha);
+}
 
 void CanvasGroup::SetInteractable(bool v) {
     if (m_Interactable == v) return;
@@ -22,8 +24,12 @@ void CanvasGroup::SetIgnoreParentGroups(bool v) {
     NotifySelectables();
 }
 
-void CanvasGroup::OnEnable() { NotifySelectables(); }
-void CanvasGroup::OnDisable() { NotifySelectables(); }
+void CanvasGroup::OnEnable() {
+    NotifySelectables();
+}
+void CanvasGroup::OnDisable() {
+    NotifySelectables();
+}
 
 void CanvasGroup::NotifySelectables() {
     GameObject* go = GetGameObject();

@@ -15,7 +15,9 @@ float CanvasScaler::ComputeScaleFactor(int w, int h) const {
     return std::exp2(math::Lerp(logW, logH, m_Match));
 }
 
-float CanvasScaler::ScaleFactor() const { return ComputeScaleFactor(Screen::Width(), Screen::Height()); }
+float CanvasScaler::ScaleFactor() const {
+    return ComputeScaleFactor(Screen::Width(), Screen::Height());
+}
 
 void CanvasScaler::Apply() {
     if (!IsActiveAndEnabled()) return;
@@ -39,7 +41,9 @@ void CanvasScaler::SetScaleFactor(float factor) {
     Apply();
 }
 
-void CanvasScaler::OnEnable() { Apply(); }
+void CanvasScaler::OnEnable() {
+    Apply();
+}
 
 void CanvasScaler::OnDisable() {
     // Back to the canvas's own factor.

@@ -14,7 +14,9 @@ std::vector<Ref<EventSystem>>& Registry() {
 }
 } // namespace
 
-EventSystem::EventSystem() { SetExecutionOrder(kExecutionOrder); }
+EventSystem::EventSystem() {
+    SetExecutionOrder(kExecutionOrder);
+}
 
 EventSystem* EventSystem::Current() {
     for (auto& ref : Registry())
@@ -22,7 +24,9 @@ EventSystem* EventSystem::Current() {
     return nullptr;
 }
 
-void EventSystem::OnEnable() { Registry().emplace_back(this); }
+void EventSystem::OnEnable() {
+    Registry().emplace_back(this);
+}
 
 void EventSystem::OnDisable() {
     // A press in progress ends without a click, so nothing stays pressed.
@@ -105,7 +109,8 @@ void EventSystem::ProcessPress(Vector2 pos) {
     p.useDragThreshold = true;
     Ref<GameObject> target(hit.gameObject);
 
-    GameObject* pressed = events::ExecuteHierarchy<IPointerDownHandler>(target.Get(), [&](auto& h) { h.OnPointerDown(p); });
+    GameObject* pressed =
+        events::ExecuteHierarchy<IPointerDownHandler>(target.Get(), [&](auto& h) { h.OnPointerDown(p); });
     if (!pressed) pressed = events::GetEventHandler<IPointerClickHandler>(target.Get());
     p.pointerPress = pressed;
     p.rawPointerPress = target;

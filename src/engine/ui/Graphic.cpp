@@ -45,7 +45,9 @@ void UIDrawContext::AddTriangles(Texture2D* texture, const Vector2* local, const
     out->AddTriangles(texture, m_Scratch.data(), m_Scratch.size(), indices, indexCount, clip);
 }
 
-Canvas* Graphic::GetCanvas() const { return Canvas::FindCanvasFor(GetGameObject()); }
+Canvas* Graphic::GetCanvas() const {
+    return Canvas::FindCanvasFor(GetGameObject());
+}
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
     RectTransform* rt = GetRectTransform();

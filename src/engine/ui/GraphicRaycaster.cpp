@@ -15,7 +15,9 @@
 
 namespace engine {
 
-Canvas* GraphicRaycaster::GetCanvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::GetCanvas() const {
+    return GetComponent<Canvas>();
+}
 
 void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& results) {
     if (IsActiveAndEnabled()) RaycastAll(screenPoint, results, this);
@@ -93,6 +95,8 @@ void GraphicRaycaster::RaycastAll(Vector2 p, std::vector<RaycastResult>& results
     }
 }
 
-void GraphicRaycaster::Deserialize(const nlohmann::json& d, PrefabContext&) { DeserializeEnabled(d); }
+void GraphicRaycaster::Deserialize(const nlohmann::json& d, PrefabContext&) {
+    DeserializeEnabled(d);
+}
 
 } // namespace engine

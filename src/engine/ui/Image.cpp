@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { m_FillAmount = math::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    m_FillAmount = math::Clamp01(amount);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = GetRectTransform();
@@ -43,9 +45,15 @@ void Image::Draw(UIDrawContext& ctx) {
     Texture2D* tex = m_Sprite ? m_Sprite->texture.get() : nullptr;
     Rect uv = m_Sprite && tex ? m_Sprite->UvRect() : Rect(0, 0, 1, 1);
     switch (m_Type) {
-    case Type::Simple: ctx.AddRect(tex, r, uv, m_Color); break;
-    case Type::Sliced: DrawSliced(ctx, r, tex); break;
-    case Type::Filled: DrawFilled(ctx, r, tex, uv); break;
+    case Type::Simple:
+        ctx.AddRect(tex, r, uv, m_Color);
+        break;
+    case Type::Sliced:
+        DrawSliced(ctx, r, tex);
+        break;
+    case Type::Filled:
+        DrawFilled(ctx, r, tex, uv);
+        break;
     }
 }
 
@@ -115,7 +123,8 @@ void Image::DrawFilled(UIDrawContext& ctx, Rect r, Texture2D* tex, Rect uv) {
         Vector2 p;
     } corners[4];
     int n = 0;
-    const Vector2 cornerPts[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const Vector2 cornerPts[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     for (const Vector2& p : cornerPts) {
         float a = std::atan2(p.y - c.y, p.x - c.x) * kRad2Deg;
         float rel = math::Repeat360((a - start) * dir);
@@ -148,8 +157,12 @@ float Image::MinWidth() const {
 float Image::MinHeight() const {
     return m_Sprite && m_Type == Type::Sliced ? m_Sprite->border.y + m_Sprite->border.w : 0.f;
 }
-float Image::PreferredWidth() const { return m_Sprite ? m_Sprite->rect.width : 0.f; }
-float Image::PreferredHeight() const { return m_Sprite ? m_Sprite->rect.height : 0.f; }
+float Image::PreferredWidth() const {
+    return m_Sprite ? m_Sprite->rect.width : 0.f;
+}
+float Image::PreferredHeight() const {
+    return m_Sprite ? m_Sprite->rect.height : 0.f;
+}
 
 void Image::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     Graphic::Deserialize(d, ctx);

@@ -9,6 +9,8 @@ void Mask::Deserialize(const nlohmann::json& d, PrefabContext&) {
     m_ShowMaskGraphic = d.value("showMaskGraphic", m_ShowMaskGraphic);
 }
 
-void RectMask2D::Deserialize(const nlohmann::json& d, PrefabContext&) { DeserializeEnabled(d); }
+void RectMask2D::Deserialize(const nlohmann::json& d, PrefabContext&) {
+    DeserializeEnabled(d);
+}
 
 } // namespace engine

@@ -36,17 +36,36 @@ void RectTransform::SetLocalPosition(Vector3 p) {
     MarkDirty();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { m_AnchorMin = v; MarkDirty(); }
-void RectTransform::SetAnchorMax(Vector2 v) { m_AnchorMax = v; MarkDirty(); }
-void RectTransform::SetAnchors(Vector2 min, Vector2 max) { m_AnchorMin = min; m_AnchorMax = max; MarkDirty(); }
-void RectTransform::SetPivot(Vector2 v) { m_Pivot = v; MarkDirty(); }
-void RectTransform::SetAnchoredPosition(Vector2 v) { m_AnchoredPosition = v; MarkDirty(); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    m_AnchorMin = v;
+    MarkDirty();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    m_AnchorMax = v;
+    MarkDirty();
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    m_AnchorMin = min;
+    m_AnchorMax = max;
+    MarkDirty();
+}
+void RectTransform::SetPivot(Vector2 v) {
+    m_Pivot = v;
+    MarkDirty();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    m_AnchoredPosition = v;
+    MarkDirty();
+}
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     m_AnchoredPosition = {v.x, v.y};
     m_LocalPosition.z = v.z;
     MarkDirty();
 }
-void RectTransform::SetSizeDelta(Vector2 v) { m_SizeDelta = v; MarkDirty(); }
+void RectTransform::SetSizeDelta(Vector2 v) {
+    m_SizeDelta = v;
+    MarkDirty();
+}
 
 Vector2 RectTransform::OffsetMin() const {
     return m_AnchoredPosition - Vector2::Scale(m_SizeDelta, m_Pivot);

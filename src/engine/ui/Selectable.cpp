@@ -36,7 +36,9 @@ void Selectable::SetColors(const ColorBlock& c) {
     RefreshVisual();
 }
 
-Graphic* Selectable::GetTargetGraphic() const { return m_TargetGraphic.Get(); }
+Graphic* Selectable::GetTargetGraphic() const {
+    return m_TargetGraphic.Get();
+}
 
 void Selectable::SetTargetGraphic(Graphic* g) {
     if (Graphic* old = m_TargetGraphic.Get(); old && old != g) old->SetTint(Color::White());
@@ -82,9 +84,15 @@ void Selectable::RefreshVisual() {
     Color c = m_Colors.normalColor;
     if (IsActiveAndEnabled()) {
         switch (CurrentState()) {
-        case SelectionState::Normal: c = m_Colors.normalColor; break;
-        case SelectionState::Pressed: c = m_Colors.pressedColor; break;
-        case SelectionState::Disabled: c = m_Colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = m_Colors.normalColor;
+            break;
+        case SelectionState::Pressed:
+            c = m_Colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = m_Colors.disabledColor;
+            break;
         }
     }
     g->SetTint(c * m_Colors.colorMultiplier);

@@ -24,7 +24,9 @@ void SetAnchorsIfChanged(RectTransform* r, Vector2 min, Vector2 max) {
 int Slider::Axis() const {
     return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? 0 : 1;
 }
-bool Slider::Reversed() const { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
+bool Slider::Reversed() const {
+    return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+}
 
 float Slider::Clamp(float v) const {
     v = std::max(m_Min, std::min(m_Max, v));
@@ -64,14 +66,20 @@ float Slider::GetNormalizedValue() const {
     if (math::Approximately(m_Min, m_Max)) return 0.f;
     return math::Clamp01((m_Value - m_Min) / (m_Max - m_Min));
 }
-void Slider::SetNormalizedValue(float n) { SetValue(math::Lerp(m_Min, m_Max, math::Clamp01(n))); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(math::Lerp(m_Min, m_Max, math::Clamp01(n)));
+}
 
-RectTransform* Slider::GetFillRect() const { return m_FillRect.Get(); }
+RectTransform* Slider::GetFillRect() const {
+    return m_FillRect.Get();
+}
 void Slider::SetFillRect(RectTransform* r) {
     m_FillRect = r;
     UpdateVisuals();
 }
-RectTransform* Slider::GetHandleRect() const { return m_HandleRect.Get(); }
+RectTransform* Slider::GetHandleRect() const {
+    return m_HandleRect.Get();
+}
 void Slider::SetHandleRect(RectTransform* r) {
     m_HandleRect = r;
     UpdateVisuals();
@@ -83,9 +91,12 @@ void Slider::UpdateVisuals() {
     if (RectTransform* fill = m_FillRect.Get()) {
         Vector2 min{0, 0}, max{1, 1};
         auto* image = fill->GetGameObject()->GetComponent<Image>();
-        if (image && image->GetType() == Image::Type::Filled) image->SetFillAmount(n);
-        else if (Reversed()) min[axis] = 1.f - n;
-        else max[axis] = n;
+        if (image && image->GetType() == Image::Type::Filled)
+            image->SetFillAmount(n);
+        else if (Reversed())
+            min[axis] = 1.f - n;
+        else
+            max[axis] = n;
         SetAnchorsIfChanged(fill, min, max);
     }
     if (RectTransform* handle = m_HandleRect.Get()) {
@@ -135,7 +146,9 @@ void Slider::OnDrag(PointerEventData& e) {
     UpdateDrag(e, e.PressEventCamera());
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::OnEnable() {
     Selectable::OnEnable();

@@ -18,7 +18,9 @@ SpriteLookup& Lookup() {
 }
 } // namespace
 
-void Text::SetSpriteLookup(SpriteLookup lookup) { Lookup() = std::move(lookup); }
+void Text::SetSpriteLookup(SpriteLookup lookup) {
+    Lookup() = std::move(lookup);
+}
 
 void Text::SetText(std::string text) {
     if (text == m_Text) return;
@@ -60,7 +62,9 @@ void Text::SetSupportRichText(bool v) {
     MarkDirty();
 }
 
-Font* Text::ActiveFont() const { return m_Font ? m_Font.get() : Font::Default().get(); }
+Font* Text::ActiveFont() const {
+    return m_Font ? m_Font.get() : Font::Default().get();
+}
 
 TextSettings Text::Settings(Rect rect, bool wrap, bool truncate) const {
     TextSettings s;
@@ -81,8 +85,8 @@ const TextLayout& Text::GetLayout() {
     RectTransform* rt = GetRectTransform();
     Rect r = rt ? rt->GetRect() : Rect{};
     if (m_Dirty || !(r == m_LayoutRect)) {
-        m_Layout.Build(m_Text, Settings(r, m_Horizontal == HorizontalWrapMode::Wrap,
-                                        m_Vertical == VerticalWrapMode::Truncate));
+        m_Layout.Build(m_Text,
+                       Settings(r, m_Horizontal == HorizontalWrapMode::Wrap, m_Vertical == VerticalWrapMode::Truncate));
         m_LayoutRect = r;
         m_Dirty = false;
     }
@@ -127,13 +131,15 @@ void Text::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     if (auto it = d.find("font"); it != d.end() && it->is_string()) {
         const std::string& f = it->get_ref<const std::string&>();
         auto file = f.rfind(AssetPaths::kRoot, 0) == 0 ? AssetPaths::Resolve(f) : std::optional<std::string>(f);
-        if (file) m_Font = Font::Load(*file);
-        else Log::Errorf("{}: font '{}' not found", ctx.source, f);
+        if (file)
+            m_Font = Font::Load(*file);
+        else
+            Log::Errorf("{}: font '{}' not found", ctx.source, f);
     }
     if (auto it = d.find("fontStyle"); it != d.end() && it->is_string()) {
         const std::string& s = it->get_ref<const std::string&>();
-        m_FontStyle = s == "Bold" ? FontStyle::Bold
-                      : s == "Italic" ? FontStyle::Italic
+        m_FontStyle = s == "Bold"            ? FontStyle::Bold
+                      : s == "Italic"        ? FontStyle::Italic
                       : s == "BoldAndItalic" ? FontStyle::BoldAndItalic
                                              : FontStyle::Normal;
     }

@@ -7,14 +7,18 @@
 
 namespace engine {
 
-Graphic* Toggle::GetGraphic() const { return m_Graphic.Get(); }
+Graphic* Toggle::GetGraphic() const {
+    return m_Graphic.Get();
+}
 
 void Toggle::SetGraphic(Graphic* g) {
     m_Graphic = g;
     PlayEffect();
 }
 
-ToggleGroup* Toggle::GetGroup() const { return m_Group.Get(); }
+ToggleGroup* Toggle::GetGroup() const {
+    return m_Group.Get();
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
     ToggleGroup* old = m_Group.Get();
@@ -125,11 +129,15 @@ void ToggleGroup::EnsureValidState() {
     std::vector<Toggle*> all = Toggles();
     if (all.empty()) return;
     std::vector<Toggle*> on = ActiveToggles();
-    if (on.empty() && !m_AllowSwitchOff) all.front()->SetIsOn(true);
-    else if (on.size() > 1) NotifyToggleOn(on.front());
+    if (on.empty() && !m_AllowSwitchOff)
+        all.front()->SetIsOn(true);
+    else if (on.size() > 1)
+        NotifyToggleOn(on.front());
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
 
 void ToggleGroup::Deserialize(const nlohmann::json& d, PrefabContext&) {
     DeserializeEnabled(d);

@@ -18,7 +18,9 @@ std::vector<Ref<Camera>>& Registry() {
 }
 } // namespace
 
-void Camera::OnEnable() { Registry().emplace_back(this); }
+void Camera::OnEnable() {
+    Registry().emplace_back(this);
+}
 
 void Camera::OnDisable() {
     auto& r = Registry();
@@ -51,13 +53,17 @@ Rect Camera::PixelRect(int w, int h) const {
     float x1 = math::Clamp01(m_Viewport.xMax()), y1 = math::Clamp01(m_Viewport.yMax());
     return Rect::MinMax(x0 * w, y0 * h, std::max(x0, x1) * w, std::max(y0, y1) * h);
 }
-Rect Camera::PixelRect() const { return PixelRect(Screen::Width(), Screen::Height()); }
+Rect Camera::PixelRect() const {
+    return PixelRect(Screen::Width(), Screen::Height());
+}
 
 float Camera::Aspect(int w, int h) const {
     Rect r = PixelRect(w, h);
     return r.width > 0 && r.height > 0 ? r.width / r.height : 1.f;
 }
-float Camera::Aspect() const { return Aspect(Screen::Width(), Screen::Height()); }
+float Camera::Aspect() const {
+    return Aspect(Screen::Width(), Screen::Height());
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     const Transform* t = GetTransform();
@@ -104,9 +110,13 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
     Vector3 vp = ScreenToViewportPoint({screen.x, screen.y, 0});
@@ -168,7 +178,7 @@ void Camera::Deserialize(const nlohmann::json& d, PrefabContext&) {
     if (auto it = d.find("backgroundColor"); it != d.end()) m_Background = ReadColor(*it, m_Background);
     if (auto it = d.find("clearFlags"); it != d.end() && it->is_string()) {
         const std::string& f = it->get_ref<const std::string&>();
-        m_ClearFlags = f == "Depth" ? CameraClearFlags::Depth
+        m_ClearFlags = f == "Depth"     ? CameraClearFlags::Depth
                        : f == "Nothing" ? CameraClearFlags::Nothing
                                         : CameraClearFlags::SolidColor;
     }

@@ -18,8 +18,8 @@ void SpriteRenderer::Draw(DrawList& out, const RenderView& view) {
     if (!m_Sprite || !m_Sprite->texture || m_Color.a <= 0.f) return;
     Rect r = LocalRect();
     const Matrix4x4& m = GetTransform()->LocalToWorld();
-    const Vector3 local[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0},
-                              {r.xMax(), r.yMin(), 0}};
+    const Vector3 local[4] = {
+        {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
     Vector2 screen[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 s = view.WorldToScreen(m.MultiplyPoint(local[i]));

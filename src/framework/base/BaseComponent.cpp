@@ -10,8 +10,7 @@ namespace framework {
 void BaseComponent::Deserialize(const nlohmann::json& data, engine::PrefabContext&) {
     if (auto it = data.find("editorResourceMode"); it != data.end() && it->is_boolean())
         m_EditorResourceMode = it->get<bool>();
-    if (auto it = data.find("gameSpeed"); it != data.end() && it->is_number())
-        m_GameSpeed = it->get<float>();
+    if (auto it = data.find("gameSpeed"); it != data.end() && it->is_number()) m_GameSpeed = it->get<float>();
     if (auto it = data.find("textHelperTypeName"); it != data.end() && it->is_string())
         m_TextHelperTypeName = it->get<std::string>();
     if (auto it = data.find("jsonHelperTypeName"); it != data.end() && it->is_string())
@@ -43,15 +42,13 @@ void BaseComponent::SetGameSpeed(float speed) {
 }
 
 void BaseComponent::PauseGame() {
-    if (IsGamePaused())
-        return;
+    if (IsGamePaused()) return;
     m_GameSpeedBeforePause = m_GameSpeed;
     SetGameSpeed(0.f);
 }
 
 void BaseComponent::ResumeGame() {
-    if (!IsGamePaused())
-        return;
+    if (!IsGamePaused()) return;
     SetGameSpeed(m_GameSpeedBeforePause);
 }
 

@@ -11,8 +11,7 @@ void FrameworkComponent::Awake() {
 
 void FrameworkComponent::OnDestroy() {
     OnTeardown();
-    if (m_Registered)
-        GameEntry::UnregisterComponent(this);
+    if (m_Registered) GameEntry::UnregisterComponent(this);
     m_Registered = false;
 }
 

@@ -21,25 +21,19 @@ public:
     static void Fatal(std::string_view message) { Write(engine::LogLevel::Fatal, message); }
 
     template <class A, class... R> static void Info(std::string_view format, const A& a, const R&... r) {
-        WriteFormat(engine::LogLevel::Info, format,
-                    {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
+        WriteFormat(engine::LogLevel::Info, format, {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
     }
     template <class A, class... R> static void Warning(std::string_view format, const A& a, const R&... r) {
-        WriteFormat(engine::LogLevel::Warning, format,
-                    {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
+        WriteFormat(engine::LogLevel::Warning, format, {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
     }
     template <class A, class... R> static void Error(std::string_view format, const A& a, const R&... r) {
-        WriteFormat(engine::LogLevel::Error, format,
-                    {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
+        WriteFormat(engine::LogLevel::Error, format, {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
     }
     template <class A, class... R> static void Fatal(std::string_view format, const A& a, const R&... r) {
-        WriteFormat(engine::LogLevel::Fatal, format,
-                    {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
+        WriteFormat(engine::LogLevel::Fatal, format, {engine::text::FormatArg(a), engine::text::FormatArg(r)...});
     }
 
-    static void Write(engine::LogLevel level, std::string_view message) {
-        engine::Log::Write(level, message);
-    }
+    static void Write(engine::LogLevel level, std::string_view message) { engine::Log::Write(level, message); }
     static void WriteFormat(engine::LogLevel level, std::string_view format,
                             std::initializer_list<engine::text::FormatArg> args);
 };

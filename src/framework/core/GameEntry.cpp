@@ -38,17 +38,14 @@ std::vector<FrameworkComponent*> GameEntry::Components() {
     std::erase_if(list, [](const engine::Ref<FrameworkComponent>& r) { return !r; });
     std::vector<FrameworkComponent*> out;
     out.reserve(list.size());
-    for (auto& r : list)
-        out.push_back(r.Get());
+    for (auto& r : list) out.push_back(r.Get());
     return out;
 }
 
 bool GameEntry::RegisterComponent(FrameworkComponent* component) {
-    if (!component)
-        return false;
+    if (!component) return false;
     for (FrameworkComponent* c : Components()) {
-        if (c == component)
-            return true;
+        if (c == component) return true;
         if (typeid(*c) == typeid(*component)) {
             Log::Error("Framework component '{0}' is already registered; the one on '{1}' is ignored.",
                        TypeName(typeid(*component)), component->GetGameObject()->GetName());
@@ -56,16 +53,14 @@ bool GameEntry::RegisterComponent(FrameworkComponent* component) {
         }
     }
     Registered().emplace_back(component);
-    if (dynamic_cast<BaseComponent*>(component))
-        g_ShuttingDown = false;
+    if (dynamic_cast<BaseComponent*>(component)) g_ShuttingDown = false;
     return true;
 }
 
 bool GameEntry::UnregisterComponent(FrameworkComponent* component) {
     auto& list = Registered();
     auto before = list.size();
-    std::erase_if(
-        list, [component](const engine::Ref<FrameworkComponent>& r) { return !r || r.Get() == component; });
+    std::erase_if(list, [component](const engine::Ref<FrameworkComponent>& r) { return !r || r.Get() == component; });
     return list.size() != before;
 }
 
@@ -74,22 +69,19 @@ bool GameEntry::IsShuttingDown() {
 }
 
 void GameEntry::Shutdown(ShutdownType type) {
-    if (g_ShuttingDown)
-        return;
+    if (g_ShuttingDown) return;
     g_ShuttingDown = true;
     Log::Info("Shutdown Game Framework ({0})...", type);
 
     engine::GameObject* root = nullptr;
     if (BaseComponent* base = GetComponent<BaseComponent>()) {
         root = base->GetGameObject();
-        while (root->GetParent())
-            root = root->GetParent();
+        while (root->GetParent()) root = root->GetParent();
     }
     std::string scene;
     if (root && root->GetScene())
         scene = root->GetScene()->Path().empty() ? root->GetScene()->Name() : root->GetScene()->Path();
-    if (root)
-        engine::GameObject::Destroy(root);
+    if (root) engine::GameObject::Destroy(root);
     ReferencePool::ClearAll();
 
     switch (type) {

@@ -29,8 +29,7 @@ public:
     // The registered component of type T; nullptr when there is none.
     template <class T> static T* GetComponent() {
         for (FrameworkComponent* c : Components())
-            if (auto* t = dynamic_cast<T*>(c))
-                return t;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     // Live registered components, in registration order.

@@ -26,26 +26,21 @@ constexpr int kFontSize = 16;
 
 // Long lines are cut at a character boundary so the window stays narrow.
 std::string Shorten(std::string_view text) {
-    if (text.size() <= kMaxLineBytes)
-        return engine::text::SanitizeUtf8(text);
+    if (text.size() <= kMaxLineBytes) return engine::text::SanitizeUtf8(text);
     size_t cut = kMaxLineBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return engine::text::SanitizeUtf8(text.substr(0, cut)) + "…";
 }
 } // namespace
 
 DebuggerComponent::DebuggerComponent() : m_Lines(std::make_shared<Lines>()) {}
 DebuggerComponent::~DebuggerComponent() {
-    if (m_LogSink)
-        engine::Log::RemoveSink(m_LogSink);
+    if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
 }
 
 void DebuggerComponent::Deserialize(const nlohmann::json& data, engine::PrefabContext&) {
-    if (auto it = data.find("activeWindow"); it != data.end() && it->is_boolean())
-        m_ActiveWindow = it->get<bool>();
-    if (auto it = data.find("windowScale"); it != data.end() && it->is_number())
-        SetWindowScale(it->get<float>());
+    if (auto it = data.find("activeWindow"); it != data.end() && it->is_boolean()) m_ActiveWindow = it->get<bool>();
+    if (auto it = data.find("windowScale"); it != data.end() && it->is_number()) SetWindowScale(it->get<float>());
 }
 
 void DebuggerComponent::OnAwake() {
@@ -58,14 +53,12 @@ void DebuggerComponent::OnAwake() {
             line = "<color=#FFD166>" + line + "</color>";
         std::lock_guard lock(lines->mutex);
         lines->lines.push_back(std::move(line));
-        while (lines->lines.size() > kKeptLogLines)
-            lines->lines.pop_front();
+        while (lines->lines.size() > kKeptLogLines) lines->lines.pop_front();
     });
 }
 
 void DebuggerComponent::OnTeardown() {
-    if (m_LogSink)
-        engine::Log::RemoveSink(m_LogSink);
+    if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
     m_LogSink = 0;
 }
 
@@ -76,8 +69,7 @@ void DebuggerComponent::SetActiveWindow(bool active) {
 void DebuggerComponent::SetWindowScale(float scale) {
     m_WindowScale = std::max(0.1f, scale);
     if (auto* w = m_Window.Get())
-        if (auto* scaler = w->GetComponent<engine::CanvasScaler>())
-            scaler->SetScaleFactor(m_WindowScale);
+        if (auto* scaler = w->GetComponent<engine::CanvasScaler>()) scaler->SetScaleFactor(m_WindowScale);
 }
 
 std::vector<std::string> DebuggerComponent::RecentLogLines() const {
@@ -117,14 +109,12 @@ void DebuggerComponent::Update() {
             refresh = true;
         }
     }
-    if (refresh && m_ActiveWindow)
-        RefreshWindow();
+    if (refresh && m_ActiveWindow) RefreshWindow();
 }
 
 void DebuggerComponent::BuildWindow() {
     using engine::GameObject;
-    GameObject* window =
-        GameObject::Create("DebuggerWindow", GetTransform(), GameObject::TransformKind::Rect);
+    GameObject* window = GameObject::Create("DebuggerWindow", GetTransform(), GameObject::TransformKind::Rect);
     auto* canvas = window->AddComponent<engine::Canvas>();
     canvas->SetSortingOrder(kWindowSortingOrder);
     auto* scaler = window->AddComponent<engine::CanvasScaler>();
@@ -156,8 +146,7 @@ void DebuggerComponent::BuildWindow() {
 }
 
 void DebuggerComponent::RefreshWindow() {
-    if (engine::Text* t = m_WindowText.Get())
-        t->SetText(WindowText());
+    if (engine::Text* t = m_WindowText.Get()) t->SetText(WindowText());
 }
 
 } // namespace framework

@@ -18,8 +18,7 @@ int NextEventId() {
 
 EventHandler::EventHandler(Function function) : m_Function(std::move(function)) {
     static std::atomic<uint64_t> serial{0};
-    if (m_Function)
-        m_Serial = ++serial;
+    if (m_Function) m_Serial = ++serial;
 }
 
 bool EventHandler::IsTargetAlive() const {
@@ -37,11 +36,9 @@ int EventPool::Count(int id) const {
 
 bool EventPool::Check(int id, const EventHandler& handler) const {
     auto it = m_Handlers.find(id);
-    if (it == m_Handlers.end())
-        return false;
+    if (it == m_Handlers.end()) return false;
     for (auto& e : it->second)
-        if (e->handler == handler)
-            return true;
+        if (e->handler == handler) return true;
     return false;
 }
 
@@ -60,15 +57,13 @@ bool EventPool::Subscribe(int id, EventHandler handler) {
 
 bool EventPool::Unsubscribe(int id, const EventHandler& handler) {
     auto it = m_Handlers.find(id);
-    if (it == m_Handlers.end())
-        return false;
+    if (it == m_Handlers.end()) return false;
     auto& list = it->second;
     for (auto e = list.begin(); e != list.end(); ++e) {
         if ((*e)->handler == handler) {
             (*e)->subscribed = false;
             list.erase(e);
-            if (list.empty())
-                m_Handlers.erase(it);
+            if (list.empty()) m_Handlers.erase(it);
             return true;
         }
     }
@@ -77,10 +72,8 @@ bool EventPool::Unsubscribe(int id, const EventHandler& handler) {
 
 namespace {
 void CheckRecord(const GameEventArgs* e) {
-    if (!e)
-        throw FrameworkError("Event is invalid.");
-    if (!ReferencePool::IsInUse(e))
-        throw FrameworkError("Event record is not from the reference pool.");
+    if (!e) throw FrameworkError("Event is invalid.");
+    if (!ReferencePool::IsInUse(e)) throw FrameworkError("Event record is not from the reference pool.");
 }
 } // namespace
 
@@ -106,18 +99,15 @@ void EventPool::Update() {
         std::lock_guard lock(m_QueueMutex);
         batch.swap(m_Queue);
     }
-    for (auto& q : batch)
-        Deliver(q.sender, q.args);
+    for (auto& q : batch) Deliver(q.sender, q.args);
 }
 
 void EventPool::Deliver(const void* sender, GameEventArgs* e) {
     int id = e->Id();
     std::vector<std::shared_ptr<Entry>> handlers;
-    if (auto it = m_Handlers.find(id); it != m_Handlers.end())
-        handlers = it->second;
+    if (auto it = m_Handlers.find(id); it != m_Handlers.end()) handlers = it->second;
     for (auto& entry : handlers) {
-        if (!entry->subscribed)
-            continue;
+        if (!entry->subscribed) continue;
         if (!entry->handler.IsTargetAlive()) {
             // Its object is gone; the subscription dies with it.
             Unsubscribe(id, entry->handler);
@@ -140,11 +130,9 @@ void EventPool::Shutdown() {
         std::lock_guard lock(m_QueueMutex);
         batch.swap(m_Queue);
     }
-    for (auto& q : batch)
-        ReferencePool::Release(q.args);
+    for (auto& q : batch) ReferencePool::Release(q.args);
     for (auto& [id, list] : m_Handlers)
-        for (auto& e : list)
-            e->subscribed = false;
+        for (auto& e : list) e->subscribed = false;
     m_Handlers.clear();
 }
 

@@ -51,9 +51,7 @@ public:
 
     // Called as the machine enters a state (the start included), just before its OnEnter;
     // CurrentStateName() is the state's.
-    void SetStateEnteringCallback(std::function<void(FsmBase&)> callback) {
-        m_OnEntering = std::move(callback);
-    }
+    void SetStateEnteringCallback(std::function<void(FsmBase&)> callback) { m_OnEntering = std::move(callback); }
 
     // Data. A text given as a character pointer is stored as std::string.
     template <class T> void SetData(std::string_view name, T&& value) {
@@ -75,8 +73,7 @@ public:
 protected:
     FsmBase(std::string name, std::type_index ownerType) : m_Name(std::move(name)), m_OwnerType(ownerType) {}
     void NotifyEntering() {
-        if (m_OnEntering)
-            m_OnEntering(*this);
+        if (m_OnEntering) m_OnEntering(*this);
     }
 
     std::string m_Name;
@@ -94,18 +91,15 @@ public:
 
     Fsm(std::string name, TOwner* owner, std::vector<std::unique_ptr<State>> states)
         : FsmBase(std::move(name), typeid(TOwner)), m_Owner(owner), m_States(std::move(states)) {
-        if (m_States.empty())
-            throw FrameworkError("FSM '" + m_Name + "' has no states.");
+        if (m_States.empty()) throw FrameworkError("FSM '" + m_Name + "' has no states.");
         for (size_t i = 0; i < m_States.size(); ++i) {
-            if (!m_States[i])
-                throw FrameworkError("FSM '" + m_Name + "' has an empty state.");
+            if (!m_States[i]) throw FrameworkError("FSM '" + m_Name + "' has an empty state.");
             for (size_t j = 0; j < i; ++j)
                 if (typeid(*m_States[j]) == typeid(*m_States[i]))
                     throw FrameworkError("FSM '" + m_Name + "' has state '" + TypeName(typeid(*m_States[i])) +
                                          "' twice.");
         }
-        for (auto& s : m_States)
-            s->OnInit(*this);
+        for (auto& s : m_States) s->OnInit(*this);
     }
     ~Fsm() override = default;
 
@@ -119,14 +113,12 @@ public:
     template <class S> S* GetState() const { return static_cast<S*>(GetState(std::type_index(typeid(S)))); }
     State* GetState(std::type_index type) const {
         for (auto& s : m_States)
-            if (std::type_index(typeid(*s)) == type)
-                return s.get();
+            if (std::type_index(typeid(*s)) == type) return s.get();
         return nullptr;
     }
     State* GetState(std::string_view name) const {
         for (auto& s : m_States)
-            if (s->GetName() == name)
-                return s.get();
+            if (s->GetName() == name) return s.get();
         return nullptr;
     }
     template <class S> bool HasState() const { return GetState<S>() != nullptr; }
@@ -136,11 +128,9 @@ public:
     template <class S> void Start() { Start(std::type_index(typeid(S))); }
     void Start(std::type_index type) {
         CheckAlive();
-        if (m_Running)
-            throw FrameworkError("FSM '" + m_Name + "' is running already.");
+        if (m_Running) throw FrameworkError("FSM '" + m_Name + "' is running already.");
         State* s = GetState(type);
-        if (!s)
-            throw FrameworkError("FSM '" + m_Name + "' can't start in state '" + TypeName(type) + "'.");
+        if (!s) throw FrameworkError("FSM '" + m_Name + "' can't start in state '" + TypeName(type) + "'.");
         Enter(s);
     }
 
@@ -148,47 +138,39 @@ public:
     void ChangeState(std::type_index type) {
         CheckAlive();
         State* s = GetState(type);
-        if (!s)
-            throw FrameworkError("FSM '" + m_Name + "' has no state '" + TypeName(type) + "'.");
+        if (!s) throw FrameworkError("FSM '" + m_Name + "' has no state '" + TypeName(type) + "'.");
         ChangeTo(s);
     }
     void ChangeState(std::string_view name) {
         CheckAlive();
         State* s = GetState(name);
-        if (!s)
-            throw FrameworkError("FSM '" + m_Name + "' has no state named '" + std::string(name) + "'.");
+        if (!s) throw FrameworkError("FSM '" + m_Name + "' has no state named '" + std::string(name) + "'.");
         ChangeTo(s);
     }
 
     void Update(float elapseSeconds, float realElapseSeconds) override {
-        if (m_Destroyed || !m_Current)
-            return;
+        if (m_Destroyed || !m_Current) return;
         m_CurrentStateTime += elapseSeconds;
         m_Current->OnUpdate(*this, elapseSeconds, realElapseSeconds);
     }
 
     void Shutdown() override {
-        if (m_Destroyed)
-            return;
+        if (m_Destroyed) return;
         m_Destroyed = true;
         if (State* current = m_Current) {
             current->OnLeave(*this, true);
             m_Current = nullptr;
         }
         m_Running = false;
-        for (auto& s : m_States)
-            s->OnDestroy(*this);
+        for (auto& s : m_States) s->OnDestroy(*this);
         m_CurrentStateTime = 0;
         m_Data.clear();
     }
 
 private:
-    static std::string NameOf(const State& s) {
-        return s.GetName().empty() ? ShortTypeName(typeid(s)) : s.GetName();
-    }
+    static std::string NameOf(const State& s) { return s.GetName().empty() ? ShortTypeName(typeid(s)) : s.GetName(); }
     void CheckAlive() const {
-        if (m_Destroyed)
-            throw FrameworkError("FSM '" + m_Name + "' is destroyed.");
+        if (m_Destroyed) throw FrameworkError("FSM '" + m_Name + "' is destroyed.");
     }
     void Enter(State* s) {
         m_Running = true;
@@ -198,11 +180,9 @@ private:
         s->OnEnter(*this);
     }
     void ChangeTo(State* next) {
-        if (!m_Running || !m_Current)
-            throw FrameworkError("FSM '" + m_Name + "' is not running.");
+        if (!m_Running || !m_Current) throw FrameworkError("FSM '" + m_Name + "' is not running.");
         m_Current->OnLeave(*this, false);
-        if (m_Destroyed)
-            return; // the leave hook ended the machine
+        if (m_Destroyed) return; // the leave hook ended the machine
         Enter(next);
     }
 
@@ -212,8 +192,7 @@ private:
 };
 
 // Builds a state list from unique pointers: States(std::make_unique<A>(), std::make_unique<B>()).
-template <class TOwner, class... S>
-std::vector<std::unique_ptr<FsmState<TOwner>>> States(std::unique_ptr<S>... s) {
+template <class TOwner, class... S> std::vector<std::unique_ptr<FsmState<TOwner>>> States(std::unique_ptr<S>... s) {
     std::vector<std::unique_ptr<FsmState<TOwner>>> list;
     (list.push_back(std::move(s)), ...);
     return list;

@@ -10,17 +10,14 @@ namespace framework {
 
 FsmBase* FsmComponent::Find(std::type_index owner, std::string_view name) const {
     for (auto& f : m_Fsms)
-        if (f->OwnerType() == owner && f->Name() == name)
-            return f.get();
+        if (f->OwnerType() == owner && f->Name() == name) return f.get();
     return nullptr;
 }
 
 bool FsmComponent::DestroyFsm(FsmBase* fsm) {
-    if (!fsm)
-        return false;
+    if (!fsm) return false;
     auto it = std::find_if(m_Fsms.begin(), m_Fsms.end(), [fsm](auto& p) { return p.get() == fsm; });
-    if (it == m_Fsms.end())
-        return false;
+    if (it == m_Fsms.end()) return false;
     std::unique_ptr<FsmBase> owned = std::move(*it);
     m_Fsms.erase(it);
     FsmBase* raw = owned.get();
@@ -44,12 +41,10 @@ void FsmComponent::Update() {
     // By pointer and re-checked: a state may make or destroy machines while it steps.
     std::vector<FsmBase*> running;
     running.reserve(m_Fsms.size());
-    for (auto& f : m_Fsms)
-        running.push_back(f.get());
+    for (auto& f : m_Fsms) running.push_back(f.get());
     for (FsmBase* f : running) {
         bool alive = std::any_of(m_Fsms.begin(), m_Fsms.end(), [f](auto& p) { return p.get() == f; });
-        if (!alive || f->IsDestroyed())
-            continue;
+        if (!alive || f->IsDestroyed()) continue;
         try {
             f->Update(elapse, real);
         } catch (const std::exception& e) {
@@ -60,8 +55,7 @@ void FsmComponent::Update() {
 }
 
 void FsmComponent::OnTeardown() {
-    while (!m_Fsms.empty())
-        DestroyFsm(m_Fsms.back().get());
+    while (!m_Fsms.empty()) DestroyFsm(m_Fsms.back().get());
     FreeDestroyed();
 }
 

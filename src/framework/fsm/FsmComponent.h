@@ -26,11 +26,9 @@ public:
     // Throws FrameworkError when a machine of that owner type and name exists, and for a bad
     // state list (see Fsm). The pointer stays valid until the machine is destroyed.
     template <class TOwner>
-    Fsm<TOwner>* CreateFsm(std::string name, TOwner* owner,
-                           std::vector<std::unique_ptr<FsmState<TOwner>>> states) {
+    Fsm<TOwner>* CreateFsm(std::string name, TOwner* owner, std::vector<std::unique_ptr<FsmState<TOwner>>> states) {
         if (Find(typeid(TOwner), name))
-            throw FrameworkError("FSM '" + name + "' of owner '" + TypeName(typeid(TOwner)) +
-                                 "' exists already.");
+            throw FrameworkError("FSM '" + name + "' of owner '" + TypeName(typeid(TOwner)) + "' exists already.");
         auto fsm = std::make_unique<Fsm<TOwner>>(std::move(name), owner, std::move(states));
         Fsm<TOwner>* raw = fsm.get();
         m_Fsms.push_back(std::move(fsm));
@@ -40,9 +38,7 @@ public:
     template <class TOwner> Fsm<TOwner>* GetFsm(std::string_view name = {}) const {
         return static_cast<Fsm<TOwner>*>(Find(typeid(TOwner), name));
     }
-    template <class TOwner> bool HasFsm(std::string_view name = {}) const {
-        return GetFsm<TOwner>(name) != nullptr;
-    }
+    template <class TOwner> bool HasFsm(std::string_view name = {}) const { return GetFsm<TOwner>(name) != nullptr; }
     // False when there was no such machine.
     template <class TOwner> bool DestroyFsm(std::string_view name = {}) {
         return DestroyFsm(Find(typeid(TOwner), name));

@@ -22,8 +22,12 @@ template <class T, class F> std::unique_ptr<T> Create(std::string_view kind, std
 }
 } // namespace
 
-void HelperFactory::Set(IHelperFactory* factory) { g_Factory = factory; }
-IHelperFactory* HelperFactory::Get() { return g_Factory; }
+void HelperFactory::Set(IHelperFactory* factory) {
+    g_Factory = factory;
+}
+IHelperFactory* HelperFactory::Get() {
+    return g_Factory;
+}
 
 std::unique_ptr<ITextHelper> HelperFactory::TextHelper(std::string_view typeName) {
     return Create<ITextHelper>("text", typeName, [&](IHelperFactory& f) { return f.CreateTextHelper(typeName); });

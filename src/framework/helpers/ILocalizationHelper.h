@@ -28,8 +28,7 @@ public:
     // The text form of a language file.
     virtual bool ParseData(LocalizationManager& dictionary, std::string_view text, std::string& error) = 0;
     // The binary form of a language file.
-    virtual bool ParseData(LocalizationManager& dictionary, std::span<const uint8_t> bytes,
-                           std::string& error) = 0;
+    virtual bool ParseData(LocalizationManager& dictionary, std::span<const uint8_t> bytes, std::string& error) = 0;
 };
 
 } // namespace framework

@@ -14,8 +14,7 @@ class ITextHelper {
 public:
     virtual ~ITextHelper() = default;
     // The format with its placeholders replaced; throws engine::text::FormatError when malformed.
-    virtual std::string Format(std::string_view format,
-                               std::span<const engine::text::FormatArg> args) const = 0;
+    virtual std::string Format(std::string_view format, std::span<const engine::text::FormatArg> args) const = 0;
 };
 
 // The framework's text utility. Main thread only.

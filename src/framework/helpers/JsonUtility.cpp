@@ -17,10 +17,8 @@ std::string JsonUtility::ToJson(const nlohmann::ordered_json& value) {
 }
 
 nlohmann::ordered_json JsonUtility::ToObject(std::string_view text) {
-    if (g_JsonHelper)
-        return g_JsonHelper->ToObject(text);
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return nullptr;
+    if (g_JsonHelper) return g_JsonHelper->ToObject(text);
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return nullptr;
     return nlohmann::ordered_json::parse(text);
 }
 

@@ -13,8 +13,7 @@ const ITextHelper* TextUtility::GetTextHelper() {
 }
 
 std::string TextUtility::FormatList(std::string_view format, std::span<const engine::text::FormatArg> args) {
-    if (g_TextHelper)
-        return g_TextHelper->Format(format, args);
+    if (g_TextHelper) return g_TextHelper->Format(format, args);
     return engine::text::FormatList(format, args);
 }
 

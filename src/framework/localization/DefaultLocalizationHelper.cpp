@@ -12,16 +12,14 @@ namespace framework {
 Language DefaultLocalizationHelper::GetSystemLanguage() const {
     // Desktop builds read the POSIX locale ("zh_CN.UTF-8"); a phone build asks its platform.
     const char* env = std::getenv("LC_ALL");
-    if (!env || !*env)
-        env = std::getenv("LANG");
+    if (!env || !*env) env = std::getenv("LANG");
     const std::string_view locale = env ? env : "";
     const std::string_view code = locale.substr(0, 2);
     const std::string_view region = locale.size() >= 5 ? locale.substr(3, 2) : std::string_view();
     if (code == "zh")
         return region == "TW" || region == "HK" || region == "MO" ? Language::ChineseTraditional
                                                                   : Language::ChineseSimplified;
-    if (code == "pt")
-        return region == "BR" ? Language::PortugueseBrazil : Language::PortuguesePortugal;
+    if (code == "pt") return region == "BR" ? Language::PortugueseBrazil : Language::PortuguesePortugal;
     struct Pair {
         std::string_view code;
         Language language;
@@ -33,8 +31,7 @@ Language DefaultLocalizationHelper::GetSystemLanguage() const {
         {"vi", Language::Vietnamese}, {"id", Language::Indonesian}, {"tr", Language::Turkish},
     };
     for (const Pair& p : kCodes)
-        if (p.code == code)
-            return p.language;
+        if (p.code == code) return p.language;
     return Language::Unspecified;
 }
 
@@ -45,8 +42,7 @@ bool DefaultLocalizationHelper::ReadData(LocalizationManager& dictionary, std::s
         engine::Log::Warning(error);
         return false;
     }
-    if (assetName.ends_with(".bytes"))
-        return ParseData(dictionary, std::span<const uint8_t>(*asset), error);
+    if (assetName.ends_with(".bytes")) return ParseData(dictionary, std::span<const uint8_t>(*asset), error);
     const std::string_view text(reinterpret_cast<const char*>(asset->data()), asset->size());
     return ParseData(dictionary, text, error);
 }
@@ -59,13 +55,11 @@ bool DefaultLocalizationHelper::ParseData(LocalizationManager&, std::string_view
 bool DefaultLocalizationHelper::Read7BitLength(std::span<const uint8_t> data, size_t& pos, uint32_t& value) {
     uint64_t result = 0;
     for (int i = 0; i < 5; ++i) {
-        if (pos >= data.size())
-            return false;
+        if (pos >= data.size()) return false;
         const uint8_t b = data[pos++];
         result |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
         if ((b & 0x80) == 0) {
-            if (result > 0x7FFFFFFFu)
-                return false;
+            if (result > 0x7FFFFFFFu) return false;
             value = static_cast<uint32_t>(result);
             return true;
         }
@@ -88,8 +82,8 @@ bool DefaultLocalizationHelper::ParseData(LocalizationManager& dictionary, std::
         const size_t start = pos;
         uint32_t length = 0;
         if (start >= bytes.size()) {
-            error = TextUtility::Format(
-                "Language data is truncated at byte {0}: a record has a key but no text.", start);
+            error =
+                TextUtility::Format("Language data is truncated at byte {0}: a record has a key but no text.", start);
             return false;
         }
         if (!Read7BitLength(bytes, pos, length)) {
@@ -97,13 +91,11 @@ bool DefaultLocalizationHelper::ParseData(LocalizationManager& dictionary, std::
             return false;
         }
         if (length > bytes.size() - pos) {
-            error =
-                TextUtility::Format("Language data is truncated at byte {0}: {1} bytes announced, {2} left.",
-                                    start, length, bytes.size() - pos);
+            error = TextUtility::Format("Language data is truncated at byte {0}: {1} bytes announced, {2} left.", start,
+                                        length, bytes.size() - pos);
             return false;
         }
-        out = engine::text::SanitizeUtf8(
-            std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), length));
+        out = engine::text::SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), length));
         pos += length;
         return true;
     };

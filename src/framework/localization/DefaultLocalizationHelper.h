@@ -16,11 +16,10 @@ namespace framework {
 class DefaultLocalizationHelper : public ILocalizationHelper {
 public:
     Language GetSystemLanguage() const override;
-    bool ReadData(LocalizationManager& dictionary, std::string_view assetName,
-                  const std::vector<uint8_t>* asset, std::string& error) override;
+    bool ReadData(LocalizationManager& dictionary, std::string_view assetName, const std::vector<uint8_t>* asset,
+                  std::string& error) override;
     bool ParseData(LocalizationManager& dictionary, std::string_view text, std::string& error) override;
-    bool ParseData(LocalizationManager& dictionary, std::span<const uint8_t> bytes,
-                   std::string& error) override;
+    bool ParseData(LocalizationManager& dictionary, std::span<const uint8_t> bytes, std::string& error) override;
 
     // Reads one 7-bit encoded length at data[pos], advancing pos; false on more than five bytes,
     // on a value above 2^31 - 1 or when the data ends inside it.

@@ -71,15 +71,12 @@ bool TryParseLanguage(std::string_view text, Language& out) {
             return true;
         }
     }
-    if (text.empty() || text.size() > 3)
-        return false;
+    if (text.empty() || text.size() > 3) return false;
     for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value > 255)
-        return false;
+    if (value > 255) return false;
     out = static_cast<Language>(value);
     return true;
 }

@@ -18,8 +18,7 @@ Language LocalizationManager::GetSystemLanguage() const {
 }
 
 void LocalizationManager::SetAssetLoader(AssetLoader loader) {
-    if (!loader)
-        loader = [](std::string_view path) { return engine::AssetPaths::ReadBytes(path); };
+    if (!loader) loader = [](std::string_view path) { return engine::AssetPaths::ReadBytes(path); };
     m_Loader = std::move(loader);
 }
 
@@ -31,11 +30,9 @@ void LocalizationManager::SetReadCallbacks(std::function<void(const ReadSuccess&
 
 void LocalizationManager::ReadData(std::string_view assetPath, const void* userData) {
     const auto fail = [&](std::string message) {
-        if (m_OnFailure)
-            m_OnFailure(ReadFailure{std::string(assetPath), std::move(message), userData});
+        if (m_OnFailure) m_OnFailure(ReadFailure{std::string(assetPath), std::move(message), userData});
     };
-    if (!m_Helper)
-        throw FrameworkError("You must set localization helper first.");
+    if (!m_Helper) throw FrameworkError("You must set localization helper first.");
     const std::optional<std::vector<uint8_t>> asset = m_Loader(assetPath);
     if (!asset) {
         fail(TextUtility::Format("Can not load dictionary asset '{0}'.", assetPath));
@@ -51,17 +48,14 @@ void LocalizationManager::ReadData(std::string_view assetPath, const void* userD
         error = e.what();
     }
     if (!ok) {
-        fail(error.empty() ? TextUtility::Format("Can not parse dictionary data from asset '{0}'.", assetPath)
-                           : error);
+        fail(error.empty() ? TextUtility::Format("Can not parse dictionary data from asset '{0}'.", assetPath) : error);
         return;
     }
-    if (m_OnSuccess)
-        m_OnSuccess(ReadSuccess{std::string(assetPath), userData});
+    if (m_OnSuccess) m_OnSuccess(ReadSuccess{std::string(assetPath), userData});
 }
 
 bool LocalizationManager::AddRawString(std::string_view key, std::string_view value) {
-    if (key.empty())
-        return false;
+    if (key.empty()) return false;
     return m_Dictionary.try_emplace(std::string(key), value).second;
 }
 
@@ -76,8 +70,7 @@ const std::string* LocalizationManager::GetRawString(std::string_view key) const
 
 bool LocalizationManager::RemoveRawString(std::string_view key) {
     auto it = m_Dictionary.find(key);
-    if (it == m_Dictionary.end())
-        return false;
+    if (it == m_Dictionary.end()) return false;
     m_Dictionary.erase(it);
     return true;
 }
@@ -98,13 +91,11 @@ std::string LocalizationManager::GetString(std::string_view key) const {
 std::string LocalizationManager::GetStringList(std::string_view key,
                                                std::span<const engine::text::FormatArg> args) const {
     const std::string* raw = GetRawString(key);
-    if (!raw)
-        return MissingKeyText(key);
+    if (!raw) return MissingKeyText(key);
     try {
         return TextUtility::FormatList(*raw, args);
     } catch (const engine::text::FormatError& e) {
-        engine::Log::Warning(
-            TextUtility::Format("Can not format string '{0}' of key '{1}': {2}", *raw, key, e.what()));
+        engine::Log::Warning(TextUtility::Format("Can not format string '{0}' of key '{1}': {2}", *raw, key, e.what()));
         return *raw;
     }
 }

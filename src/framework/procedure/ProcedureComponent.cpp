@@ -13,8 +13,7 @@ void ProcedureComponent::Deserialize(const nlohmann::json& data, engine::PrefabC
     if (auto it = data.find("availableProcedures"); it != data.end() && it->is_array()) {
         m_AvailableProcedures.clear();
         for (const auto& n : *it)
-            if (n.is_string())
-                m_AvailableProcedures.push_back(n.get<std::string>());
+            if (n.is_string()) m_AvailableProcedures.push_back(n.get<std::string>());
     }
     if (auto it = data.find("entranceProcedure"); it != data.end() && it->is_string())
         m_EntranceProcedure = it->get<std::string>();
@@ -22,22 +21,18 @@ void ProcedureComponent::Deserialize(const nlohmann::json& data, engine::PrefabC
 
 ProcedureOwner& ProcedureComponent::Initialize(std::vector<std::unique_ptr<ProcedureBase>> procedures) {
     FsmComponent* fsms = GameEntry::GetComponent<FsmComponent>();
-    if (!fsms)
-        throw FrameworkError("FSM component is invalid.");
+    if (!fsms) throw FrameworkError("FSM component is invalid.");
     fsms->DestroyFsm<ProcedureComponent>();
     std::vector<std::unique_ptr<FsmState<ProcedureComponent>>> states;
-    for (auto& p : procedures)
-        states.push_back(std::move(p));
+    for (auto& p : procedures) states.push_back(std::move(p));
     ProcedureOwner* fsm = fsms->CreateFsm<ProcedureComponent>("", this, std::move(states));
-    fsm->SetStateEnteringCallback(
-        [](FsmBase& f) { Log::Info("Procedure enter: {0}", f.CurrentStateName()); });
+    fsm->SetStateEnteringCallback([](FsmBase& f) { Log::Info("Procedure enter: {0}", f.CurrentStateName()); });
     return *fsm;
 }
 
 void ProcedureComponent::StartProcedure(std::type_index type) {
     ProcedureOwner* fsm = ProcedureFsm();
-    if (!fsm)
-        throw FrameworkError("Procedure machine is invalid.");
+    if (!fsm) throw FrameworkError("Procedure machine is invalid.");
     fsm->Start(type);
 }
 
@@ -58,8 +53,7 @@ float ProcedureComponent::CurrentProcedureTime() const {
 
 void ProcedureComponent::Start() {
     // No list: the procedures come later through Initialize.
-    if (m_AvailableProcedures.empty() && m_EntranceProcedure.empty())
-        return;
+    if (m_AvailableProcedures.empty() && m_EntranceProcedure.empty()) return;
     std::vector<std::unique_ptr<ProcedureBase>> procedures;
     for (const std::string& name : m_AvailableProcedures) {
         if (!ProcedureRegistry::Has(name)) {
@@ -71,8 +65,7 @@ void ProcedureComponent::Start() {
     auto entrance = ProcedureRegistry::TypeOf(m_EntranceProcedure);
     bool listed = false;
     for (auto& p : procedures)
-        if (entrance && std::type_index(typeid(*p)) == *entrance)
-            listed = true;
+        if (entrance && std::type_index(typeid(*p)) == *entrance) listed = true;
     if (!listed) {
         Log::Fatal("Entrance procedure '{0}' is not among the available procedures; no procedure runs.",
                    m_EntranceProcedure);
@@ -90,8 +83,7 @@ void ProcedureComponent::Start() {
 engine::Routine ProcedureComponent::StartEntranceAtEndOfFrame(std::type_index entrance) {
     co_await engine::EndOfFrame();
     ProcedureOwner* fsm = ProcedureFsm();
-    if (!fsm || fsm->IsRunning() || fsm->IsDestroyed())
-        co_return; // someone else took over meanwhile
+    if (!fsm || fsm->IsRunning() || fsm->IsDestroyed()) co_return; // someone else took over meanwhile
     try {
         fsm->Start(entrance);
     } catch (const std::exception& e) {

@@ -31,8 +31,7 @@ public:
 private:
     // Registering a name again with the same type does nothing; with another type it throws
     // FrameworkError.
-    static void Add(std::string name, std::type_index type,
-                    std::function<std::unique_ptr<ProcedureBase>()> make);
+    static void Add(std::string name, std::type_index type, std::function<std::unique_ptr<ProcedureBase>()> make);
 };
 
 } // namespace framework

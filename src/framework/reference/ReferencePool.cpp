@@ -55,12 +55,10 @@ IReference* ReferencePool::AcquireOf(std::type_index type, Factory make) {
 }
 
 void ReferencePool::Release(IReference* reference) {
-    if (!reference)
-        throw FrameworkError("Reference is invalid.");
+    if (!reference) throw FrameworkError("Reference is invalid.");
     std::lock_guard lock(State().mutex);
     Collection& c = CollectionOf(typeid(*reference));
-    if (!c.inUse.contains(reference))
-        throw FrameworkError("The reference is not in use.");
+    if (!c.inUse.contains(reference)) throw FrameworkError("The reference is not in use.");
     reference->Clear();
     c.inUse.erase(reference);
     c.unused.emplace_back(reference);
@@ -68,8 +66,7 @@ void ReferencePool::Release(IReference* reference) {
 }
 
 bool ReferencePool::IsInUse(const IReference* reference) {
-    if (!reference)
-        return false;
+    if (!reference) return false;
     std::lock_guard lock(State().mutex);
     auto it = State().collections.find(typeid(*reference));
     return it != State().collections.end() && it->second.inUse.contains(const_cast<IReference*>(reference));

@@ -12,14 +12,12 @@ std::optional<nlohmann::json> BuiltinResources::LoadJson(std::string_view name, 
     std::string path = AssetPath(name);
     auto text = engine::AssetPaths::ReadText(path);
     if (!text) {
-        if (error)
-            *error = "'" + path + "' not found";
+        if (error) *error = "'" + path + "' not found";
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded()) {
-        if (error)
-            *error = "'" + path + "' is not valid JSON";
+        if (error) *error = "'" + path + "' is not valid JSON";
         return std::nullopt;
     }
     return doc;

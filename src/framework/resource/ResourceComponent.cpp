@@ -8,8 +8,7 @@ namespace framework {
 
 void ResourceComponent::Deserialize(const nlohmann::json& data, engine::PrefabContext&) {
     auto it = data.find("resourceMode");
-    if (it == data.end())
-        return;
+    if (it == data.end()) return;
     if (auto mode = ParseResourceMode(*it))
         m_ResourceMode = *mode;
     else

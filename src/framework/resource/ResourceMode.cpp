@@ -23,14 +23,12 @@ std::optional<ResourceMode> ParseResourceMode(const nlohmann::json& value) {
                                     ResourceMode::UpdatableWhilePlaying};
     if (value.is_number_integer()) {
         auto n = value.get<int64_t>();
-        if (n >= 0 && n <= 3)
-            return all[n];
+        if (n >= 0 && n <= 3) return all[n];
         return std::nullopt;
     }
     if (value.is_string()) {
         for (ResourceMode m : all)
-            if (EnumMemberName(m) == value.get_ref<const std::string&>())
-                return m;
+            if (EnumMemberName(m) == value.get_ref<const std::string&>()) return m;
     }
     return std::nullopt;
 }

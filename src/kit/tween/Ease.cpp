@@ -12,8 +12,7 @@ constexpr float kPi = 3.14159265358979323846f;
 
 float OutBounce(float t) {
     const float n = 7.5625f, d = 2.75f;
-    if (t < 1 / d)
-        return n * t * t;
+    if (t < 1 / d) return n * t * t;
     if (t < 2 / d) {
         t -= 1.5f / d;
         return n * t * t + 0.75f;
@@ -26,17 +25,14 @@ float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-constexpr std::string_view kNames[] = {"Linear",  "InQuad",     "OutQuad",    "InOutQuad",
-                                       "InCubic", "OutCubic",   "InOutCubic", "InBack",
-                                       "OutBack", "OutElastic", "OutBounce"};
+constexpr std::string_view kNames[] = {"Linear",     "InQuad", "OutQuad", "InOutQuad",  "InCubic",  "OutCubic",
+                                       "InOutCubic", "InBack", "OutBack", "OutElastic", "OutBounce"};
 } // namespace
 
 float EvaluateEase(Ease ease, float t) {
     // Exact ends, whatever rounding the formulas do.
-    if (t <= 0.f)
-        return 0.f;
-    if (t >= 1.f)
-        return 1.f;
+    if (t <= 0.f) return 0.f;
+    if (t >= 1.f) return 1.f;
     switch (ease) {
     case Ease::Linear:
         return t;
@@ -53,8 +49,7 @@ float EvaluateEase(Ease ease, float t) {
         return u * u * u + 1.f;
     }
     case Ease::InOutCubic: {
-        if (t < 0.5f)
-            return 4.f * t * t * t;
+        if (t < 0.5f) return 4.f * t * t * t;
         float u = 1.f - t;
         return 1.f - 4.f * u * u * u;
     }

@@ -14,8 +14,8 @@ using engine::Vector3;
 
 namespace {
 template <class T>
-TweenerPtr<T> Make(const engine::Object* target, typename Tweener<T>::Getter g, typename Tweener<T>::Setter s,
-                   T end, float duration, bool snapping = false) {
+TweenerPtr<T> Make(const engine::Object* target, typename Tweener<T>::Getter g, typename Tweener<T>::Setter s, T end,
+                   float duration, bool snapping = false) {
     auto t = Tweens::To<T>(std::move(g), std::move(s), end, duration);
     t->SetSnapping(snapping);
     t->SetTarget(target);
@@ -32,16 +32,14 @@ protected:
         Tweener<Vector3>::Startup();
         for (int i = 0; i < 3; ++i) {
             float d = engine::math::Repeat360(m_End[i] - m_Start[i]);
-            if (d > 180.f)
-                d -= 360.f;
+            if (d > 180.f) d -= 360.f;
             m_End[i] = m_Start[i] + d;
         }
     }
 };
 
 TweenerPtr<Vector3> Rotation(Transform* t, Vector3 end, float duration, RotateMode mode, bool local) {
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     Tweener<Vector3>::Getter g;
     Tweener<Vector3>::Setter s;
     if (local) {
@@ -62,16 +60,13 @@ TweenerPtr<Vector3> Rotation(Transform* t, Vector3 end, float duration, RotateMo
 } // namespace
 
 TweenerPtr<Vector3> TweenMove(Transform* t, Vector3 end, float d, bool snap) {
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     return Make<Vector3>(
         t, [t] { return t->GetPosition(); }, [t](Vector3 v) { t->SetPosition(v); }, end, d, snap);
 }
 
-template <int Axis>
-static TweenerPtr<float> MoveAxis(Transform* t, float end, float d, bool snap, bool local) {
-    if (!t)
-        return nullptr;
+template <int Axis> static TweenerPtr<float> MoveAxis(Transform* t, float end, float d, bool snap, bool local) {
+    if (!t) return nullptr;
     if (local)
         return Make<float>(
             t, [t] { return t->GetLocalPosition()[Axis]; },
@@ -111,15 +106,13 @@ TweenerPtr<float> TweenLocalMoveZ(Transform* t, float e, float d, bool s) {
 }
 
 TweenerPtr<Vector3> TweenLocalMove(Transform* t, Vector3 end, float d, bool snap) {
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     return Make<Vector3>(
         t, [t] { return t->GetLocalPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, end, d, snap);
 }
 
 TweenerPtr<Vector3> TweenScale(Transform* t, Vector3 end, float d) {
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     return Make<Vector3>(
         t, [t] { return t->GetLocalScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, end, d);
 }
@@ -128,8 +121,7 @@ TweenerPtr<Vector3> TweenScale(Transform* t, float end, float d) {
 }
 
 template <int Axis> static TweenerPtr<float> ScaleAxis(Transform* t, float end, float d) {
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     return Make<float>(
         t, [t] { return t->GetLocalScale()[Axis]; },
         [t](float v) {
@@ -157,15 +149,12 @@ TweenerPtr<Vector3> TweenLocalRotate(Transform* t, Vector3 end, float d, RotateM
 }
 
 TweenerPtr<Vector2> TweenAnchorPos(RectTransform* r, Vector2 end, float d, bool snap) {
-    if (!r)
-        return nullptr;
+    if (!r) return nullptr;
     return Make<Vector2>(
-        r, [r] { return r->AnchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); }, end, d,
-        snap);
+        r, [r] { return r->AnchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); }, end, d, snap);
 }
 TweenerPtr<float> TweenAnchorPosX(RectTransform* r, float end, float d, bool snap) {
-    if (!r)
-        return nullptr;
+    if (!r) return nullptr;
     return Make<float>(
         r, [r] { return r->AnchoredPosition().x; },
         [r](float v) {
@@ -174,8 +163,7 @@ TweenerPtr<float> TweenAnchorPosX(RectTransform* r, float end, float d, bool sna
         end, d, snap);
 }
 TweenerPtr<float> TweenAnchorPosY(RectTransform* r, float end, float d, bool snap) {
-    if (!r)
-        return nullptr;
+    if (!r) return nullptr;
     return Make<float>(
         r, [r] { return r->AnchoredPosition().y; },
         [r](float v) {
@@ -184,29 +172,24 @@ TweenerPtr<float> TweenAnchorPosY(RectTransform* r, float end, float d, bool sna
         end, d, snap);
 }
 TweenerPtr<Vector3> TweenAnchorPos3D(RectTransform* r, Vector3 end, float d, bool snap) {
-    if (!r)
-        return nullptr;
+    if (!r) return nullptr;
     return Make<Vector3>(
-        r, [r] { return r->AnchoredPosition3D(); }, [r](Vector3 v) { r->SetAnchoredPosition3D(v); }, end, d,
-        snap);
+        r, [r] { return r->AnchoredPosition3D(); }, [r](Vector3 v) { r->SetAnchoredPosition3D(v); }, end, d, snap);
 }
 TweenerPtr<Vector2> TweenSizeDelta(RectTransform* r, Vector2 end, float d, bool snap) {
-    if (!r)
-        return nullptr;
+    if (!r) return nullptr;
     return Make<Vector2>(
         r, [r] { return r->SizeDelta(); }, [r](Vector2 v) { r->SetSizeDelta(v); }, end, d, snap);
 }
 
 TweenerPtr<engine::Color> TweenColor(engine::Graphic* g, engine::Color end, float d) {
-    if (!g)
-        return nullptr;
+    if (!g) return nullptr;
     return Make<engine::Color>(
         g, [g] { return g->GetColor(); }, [g](engine::Color c) { g->SetColor(c); }, end, d);
 }
 
 TweenerPtr<float> TweenFade(engine::Graphic* g, float end, float d) {
-    if (!g)
-        return nullptr;
+    if (!g) return nullptr;
     return Make<float>(
         g, [g] { return g->GetColor().a; },
         [g](float a) {
@@ -218,29 +201,25 @@ TweenerPtr<float> TweenFade(engine::Graphic* g, float end, float d) {
 }
 
 TweenerPtr<float> TweenFade(engine::CanvasGroup* cg, float end, float d) {
-    if (!cg)
-        return nullptr;
+    if (!cg) return nullptr;
     return Make<float>(
         cg, [cg] { return cg->GetAlpha(); }, [cg](float a) { cg->SetAlpha(a); }, end, d);
 }
 
 TweenerPtr<float> TweenFillAmount(engine::Image* img, float end, float d) {
-    if (!img)
-        return nullptr;
+    if (!img) return nullptr;
     return Make<float>(
         img, [img] { return img->GetFillAmount(); }, [img](float v) { img->SetFillAmount(v); }, end, d);
 }
 
 TweenerPtr<float> TweenValue(engine::Slider* sl, float end, float d, bool snap) {
-    if (!sl)
-        return nullptr;
+    if (!sl) return nullptr;
     return Make<float>(
         sl, [sl] { return sl->GetValue(); }, [sl](float v) { sl->SetValue(v); }, end, d, snap);
 }
 
 TweenerPtr<Vector2> TweenFlexibleSize(engine::LayoutElement* e, Vector2 end, float d, bool snap) {
-    if (!e)
-        return nullptr;
+    if (!e) return nullptr;
     return Make<Vector2>(
         e,
         [e] {
@@ -254,8 +233,7 @@ TweenerPtr<Vector2> TweenFlexibleSize(engine::LayoutElement* e, Vector2 end, flo
 }
 
 TweenerPtr<Vector2> TweenMinSize(engine::LayoutElement* e, Vector2 end, float d, bool snap) {
-    if (!e)
-        return nullptr;
+    if (!e) return nullptr;
     return Make<Vector2>(
         e,
         [e] {
@@ -269,8 +247,7 @@ TweenerPtr<Vector2> TweenMinSize(engine::LayoutElement* e, Vector2 end, float d,
 }
 
 TweenerPtr<Vector2> TweenPreferredSize(engine::LayoutElement* e, Vector2 end, float d, bool snap) {
-    if (!e)
-        return nullptr;
+    if (!e) return nullptr;
     return Make<Vector2>(
         e,
         [e] {
@@ -285,19 +262,17 @@ TweenerPtr<Vector2> TweenPreferredSize(engine::LayoutElement* e, Vector2 end, fl
 
 std::shared_ptr<PathTweener> TweenPath(Transform* t, std::vector<Vector3> waypoints, float d, PathType type,
                                        int resolution) {
-    if (!t)
-        return nullptr;
-    auto p = Tweens::Path([t] { return t->GetPosition(); }, [t](Vector3 v) { t->SetPosition(v); },
-                          std::move(waypoints), d, type, resolution);
+    if (!t) return nullptr;
+    auto p = Tweens::Path([t] { return t->GetPosition(); }, [t](Vector3 v) { t->SetPosition(v); }, std::move(waypoints),
+                          d, type, resolution);
     p->SetTarget(t);
     return p;
 }
 
 std::shared_ptr<JumpTweener> TweenJump(Transform* t, Vector3 end, float power, int jumps, float d) {
-    if (!t)
-        return nullptr;
-    auto j = Tweens::Jump([t] { return t->GetPosition(); }, [t](Vector3 v) { t->SetPosition(v); }, end, power,
-                          jumps, d);
+    if (!t) return nullptr;
+    auto j =
+        Tweens::Jump([t] { return t->GetPosition(); }, [t](Vector3 v) { t->SetPosition(v); }, end, power, jumps, d);
     j->SetTarget(t);
     return j;
 }

@@ -23,8 +23,7 @@ namespace kit {
 template <class T> using TweenerPtr = std::shared_ptr<Tweener<T>>;
 
 // World position; with snapping, whole units.
-TweenerPtr<engine::Vector3> TweenMove(engine::Transform* t, engine::Vector3 end, float duration,
-                                      bool snapping = false);
+TweenerPtr<engine::Vector3> TweenMove(engine::Transform* t, engine::Vector3 end, float duration, bool snapping = false);
 TweenerPtr<float> TweenMoveX(engine::Transform* t, float end, float duration, bool snapping = false);
 TweenerPtr<float> TweenMoveY(engine::Transform* t, float end, float duration, bool snapping = false);
 TweenerPtr<float> TweenMoveZ(engine::Transform* t, float end, float duration, bool snapping = false);
@@ -75,8 +74,8 @@ TweenerPtr<engine::Vector2> TweenPreferredSize(engine::LayoutElement* e, engine:
                                                bool snapping = false);
 
 // World position along waypoints (see PathTweener) and a hopping move (see JumpTweener).
-std::shared_ptr<PathTweener> TweenPath(engine::Transform* t, std::vector<engine::Vector3> waypoints,
-                                       float duration, PathType type = PathType::Linear, int resolution = 10);
+std::shared_ptr<PathTweener> TweenPath(engine::Transform* t, std::vector<engine::Vector3> waypoints, float duration,
+                                       PathType type = PathType::Linear, int resolution = 10);
 std::shared_ptr<JumpTweener> TweenJump(engine::Transform* t, engine::Vector3 end, float power, int jumps,
                                        float duration);
 

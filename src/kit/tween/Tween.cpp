@@ -14,8 +14,7 @@
 
 namespace kit {
 
-Tween::Tween(float duration)
-    : m_Duration(std::max(0.f, duration)), m_CreatedFrame(engine::Time::FrameCount()) {}
+Tween::Tween(float duration) : m_Duration(std::max(0.f, duration)), m_CreatedFrame(engine::Time::FrameCount()) {}
 
 Tween& Tween::SetEase(Ease ease) {
     m_Ease = ease;
@@ -66,10 +65,8 @@ Tween& Tween::OnComplete(Callback c) {
 }
 
 float Tween::Duration(bool includeLoops) const {
-    if (!includeLoops)
-        return m_Duration;
-    if (m_Loops < 0)
-        return -1.f;
+    if (!includeLoops) return m_Duration;
+    if (m_Loops < 0) return -1.f;
     return m_Duration * static_cast<float>(m_Loops);
 }
 
@@ -82,48 +79,39 @@ bool Tween::TargetsAlive() const {
 }
 
 void Tween::Deactivate() {
-    if (!m_Active)
-        return;
+    if (!m_Active) return;
     m_Active = false;
     OnKilled();
 }
 
 void Tween::Kill(bool complete) {
-    if (!m_Active)
-        return;
+    if (!m_Active) return;
     if (m_Nested) {
         engine::Log::Warning("A tween inside a sequence is killed with its sequence, not on its own.");
         return;
     }
-    if (complete)
-        Complete(true);
+    if (complete) Complete(true);
     Deactivate();
 }
 
 void Tween::Complete(bool withCallbacks) {
-    if (!m_Active || m_Nested || m_Loops < 0)
-        return;
+    if (!m_Active || m_Nested || m_Loops < 0) return;
     if (!TargetsAlive()) {
         Deactivate();
         return;
     }
-    if (!m_Complete)
-        GotoElapsed(std::numeric_limits<float>::max(), withCallbacks);
+    if (!m_Complete) GotoElapsed(std::numeric_limits<float>::max(), withCallbacks);
     m_Clock = m_Delay + m_Elapsed;
-    if (m_Active && m_AutoKill)
-        Deactivate();
+    if (m_Active && m_AutoKill) Deactivate();
 }
 
 void Tween::GotoElapsed(float e, bool fire) {
-    if (!m_Active)
-        return;
+    if (!m_Active) return;
     if (!m_Started) {
         m_Started = true;
         Startup();
-        if (fire && m_OnPlay)
-            m_OnPlay();
-        if (!m_Active)
-            return;
+        if (fire && m_OnPlay) m_OnPlay();
+        if (!m_Active) return;
     }
     const float d = m_Duration;
     int loop = 0;
@@ -150,21 +138,16 @@ void Tween::GotoElapsed(float e, bool fire) {
         }
     }
     float t = d > 0 ? std::clamp(pos / d, 0.f, 1.f) : 1.f;
-    if (m_LoopType == LoopType::Yoyo && (loop & 1))
-        t = 1.f - t;
+    if (m_LoopType == LoopType::Yoyo && (loop & 1)) t = 1.f - t;
     float eased = m_Curve ? EvaluateEase(*m_Curve, t) : EvaluateEase(m_Ease.value_or(DefaultEase()), t);
     m_Elapsed = e;
     Apply(eased, loop, fire);
-    if (!m_Active)
-        return;
-    if (fire && m_OnUpdate)
-        m_OnUpdate();
-    if (!m_Active)
-        return;
+    if (!m_Active) return;
+    if (fire && m_OnUpdate) m_OnUpdate();
+    if (!m_Active) return;
     if (complete && !m_Complete) {
         m_Complete = true;
-        if (fire && m_OnComplete)
-            m_OnComplete();
+        if (fire && m_OnComplete) m_OnComplete();
     } else if (!complete) {
         m_Complete = false;
     }
@@ -173,26 +156,22 @@ void Tween::GotoElapsed(float e, bool fire) {
 void Tween::GotoLocal(float local, bool fire) {
     float e = local - m_Delay;
     if (e < 0) {
-        if (!m_Started)
-            return;
+        if (!m_Started) return;
         e = 0;
     }
     GotoElapsed(e, fire);
 }
 
 void Tween::Advance(float dt) {
-    if (!m_Active || m_Complete)
-        return;
+    if (!m_Active || m_Complete) return;
     if (!TargetsAlive()) {
         Deactivate();
         return;
     }
     m_Clock += dt;
-    if (m_Clock < m_Delay)
-        return;
+    if (m_Clock < m_Delay) return;
     GotoElapsed(static_cast<float>(m_Clock - m_Delay), true);
-    if (m_Active && m_Complete && m_AutoKill)
-        Deactivate();
+    if (m_Active && m_Complete && m_AutoKill) Deactivate();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -234,8 +213,7 @@ void PathTweener::Startup() {
     m_Points.clear();
     m_Points.push_back(start);
     for (size_t i = 0; i < m_Waypoints.size(); ++i) {
-        if (i == 0 && (m_Waypoints[0] - start).SqrMagnitude() < 1e-10f)
-            continue;
+        if (i == 0 && (m_Waypoints[0] - start).SqrMagnitude() < 1e-10f) continue;
         m_Points.push_back(m_Waypoints[i]);
     }
     m_Lengths.clear();
@@ -262,8 +240,7 @@ void PathTweener::Startup() {
 engine::Vector3 PathTweener::Segment(size_t i, float u) const {
     const auto& p = m_Points;
     engine::Vector3 p1 = p[i], p2 = p[i + 1];
-    if (m_Type == PathType::Linear)
-        return p1 + (p2 - p1) * u;
+    if (m_Type == PathType::Linear) return p1 + (p2 - p1) * u;
     // The ends repeat their point, so the curve leaves and reaches them along its neighbour.
     engine::Vector3 p0 = i > 0 ? p[i - 1] : p1;
     engine::Vector3 p3 = i + 2 < p.size() ? p[i + 2] : p2;
@@ -274,10 +251,8 @@ engine::Vector3 PathTweener::Segment(size_t i, float u) const {
 }
 
 engine::Vector3 PathTweener::PointAt(float f) const {
-    if (m_Points.empty())
-        return {};
-    if (m_Points.size() == 1 || PathLength() <= 0.f)
-        return m_Points.back();
+    if (m_Points.empty()) return {};
+    if (m_Points.size() == 1 || PathLength() <= 0.f) return m_Points.back();
     float target = std::clamp(f, 0.f, 1.f) * PathLength();
     auto it = std::lower_bound(m_Lengths.begin(), m_Lengths.end(), target);
     size_t sample = static_cast<size_t>(std::max<std::ptrdiff_t>(1, it - m_Lengths.begin()));
@@ -296,8 +271,7 @@ void PathTweener::Apply(float eased, int, bool) {
 }
 
 // ---------------------------------------------------------------------------------------
-JumpTweener::JumpTweener(Getter getter, Setter setter, engine::Vector3 end, float power, int jumps,
-                         float duration)
+JumpTweener::JumpTweener(Getter getter, Setter setter, engine::Vector3 end, float power, int jumps, float duration)
     : Tween(duration), m_Get(std::move(getter)), m_Set(std::move(setter)), m_End(end), m_Power(power),
       m_Jumps(std::max(1, jumps)) {}
 
@@ -320,8 +294,7 @@ bool Sequence::Accept(const TweenPtr& t) {
         return false;
     }
     if (t.get() == this || !t->m_Active || t->m_Started || t->m_Nested) {
-        engine::Log::Warning(
-            "Only a fresh tween can go into a sequence; this one was started, killed or nested.");
+        engine::Log::Warning("Only a fresh tween can go into a sequence; this one was started, killed or nested.");
         return false;
     }
     if (t->m_Loops < 0) {
@@ -343,56 +316,46 @@ void Sequence::AddItem(Item item) {
 }
 
 Sequence& Sequence::Append(const TweenPtr& t) {
-    if (Accept(t))
-        AddItem({m_Duration, t->TotalLength(), t, {}, -1});
+    if (Accept(t)) AddItem({m_Duration, t->TotalLength(), t, {}, -1});
     return *this;
 }
 Sequence& Sequence::Join(const TweenPtr& t) {
-    if (Accept(t))
-        AddItem({m_LastStart, t->TotalLength(), t, {}, -1});
+    if (Accept(t)) AddItem({m_LastStart, t->TotalLength(), t, {}, -1});
     return *this;
 }
 Sequence& Sequence::Insert(float at, const TweenPtr& t) {
-    if (Accept(t))
-        AddItem({std::max(0.f, at), t->TotalLength(), t, {}, -1});
+    if (Accept(t)) AddItem({std::max(0.f, at), t->TotalLength(), t, {}, -1});
     return *this;
 }
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (m_Started)
-        return *this;
+    if (m_Started) return *this;
     m_LastStart = m_Duration;
     m_Duration += std::max(0.f, seconds);
     return *this;
 }
 Sequence& Sequence::AppendCallback(Callback cb) {
-    if (!m_Started)
-        AddItem({m_Duration, 0.f, nullptr, std::move(cb), -1});
+    if (!m_Started) AddItem({m_Duration, 0.f, nullptr, std::move(cb), -1});
     return *this;
 }
 Sequence& Sequence::InsertCallback(float at, Callback cb) {
-    if (!m_Started)
-        AddItem({std::max(0.f, at), 0.f, nullptr, std::move(cb), -1});
+    if (!m_Started) AddItem({std::max(0.f, at), 0.f, nullptr, std::move(cb), -1});
     return *this;
 }
 
 bool Sequence::TargetsAlive() const {
-    if (!Tween::TargetsAlive())
-        return false;
+    if (!Tween::TargetsAlive()) return false;
     for (const Item& it : m_Items)
-        if (it.tween && !it.tween->TargetsAlive())
-            return false;
+        if (it.tween && !it.tween->TargetsAlive()) return false;
     return true;
 }
 
 void Sequence::OnKilled() {
     for (Item& it : m_Items)
-        if (it.tween)
-            it.tween->Deactivate();
+        if (it.tween) it.tween->Deactivate();
 }
 
 bool Sequence::AdvanceItem(Item& it, float local, bool fire) {
-    if (it.last == local)
-        return true;
+    if (it.last == local) return true;
     it.last = local;
     it.tween->GotoLocal(local, fire);
     return IsActive();
@@ -402,41 +365,33 @@ void Sequence::MoveTo(float pos, bool fire) {
     if (pos >= m_Pos) {
         for (size_t i = 0; i < m_Items.size(); ++i) {
             Item& it = m_Items[i];
-            if (it.start > pos)
-                continue;
+            if (it.start > pos) continue;
             float local = std::clamp(pos - it.start, 0.f, it.length);
             if (!it.tween) {
                 if (it.last < 0) {
                     it.last = 0;
-                    if (fire && it.callback)
-                        it.callback();
-                    if (!IsActive())
-                        return;
+                    if (fire && it.callback) it.callback();
+                    if (!IsActive()) return;
                 }
                 continue;
             }
-            if (!AdvanceItem(it, local, fire))
-                return;
+            if (!AdvanceItem(it, local, fire)) return;
         }
     } else {
         // Backwards (yoyo): the later items first, so the earliest writes win.
         for (size_t i = m_Items.size(); i-- > 0;) {
             Item& it = m_Items[i];
-            if (it.last < 0)
-                continue;
+            if (it.last < 0) continue;
             float local = std::clamp(pos - it.start, 0.f, it.length);
             if (!it.tween) {
                 if (pos < it.start) {
                     it.last = -1;
-                    if (fire && it.callback)
-                        it.callback();
-                    if (!IsActive())
-                        return;
+                    if (fire && it.callback) it.callback();
+                    if (!IsActive()) return;
                 }
                 continue;
             }
-            if (!AdvanceItem(it, local, fire))
-                return;
+            if (!AdvanceItem(it, local, fire)) return;
         }
     }
     m_Pos = pos;
@@ -445,14 +400,12 @@ void Sequence::MoveTo(float pos, bool fire) {
 void Sequence::Rewind() {
     for (size_t i = m_Items.size(); i-- > 0;) {
         Item& it = m_Items[i];
-        if (it.last < 0)
-            continue;
+        if (it.last < 0) continue;
         if (!it.tween) {
             it.last = -1;
             continue;
         }
-        if (it.last != 0)
-            it.tween->GotoLocal(0, false);
+        if (it.last != 0) it.tween->GotoLocal(0, false);
         it.last = 0;
     }
     m_Pos = 0;
@@ -465,14 +418,11 @@ void Sequence::Apply(float eased, int loop, bool fire) {
     while (m_Loop < loop) {
         bool backward = m_LoopType == LoopType::Yoyo && (m_Loop & 1);
         MoveTo(backward ? 0.f : d, fire);
-        if (!IsActive())
-            return;
+        if (!IsActive()) return;
         ++m_Loop;
-        if (m_LoopType != LoopType::Yoyo)
-            Rewind();
+        if (m_LoopType != LoopType::Yoyo) Rewind();
         // A frame that spans very many short loops skips the ones in between.
-        if (++guard >= 1000)
-            m_Loop = loop;
+        if (++guard >= 1000) m_Loop = loop;
     }
     m_Loop = loop;
     MoveTo(target, fire);

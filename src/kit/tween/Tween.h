@@ -12,9 +12,9 @@
 // its delay, then plays its duration once per loop. Loops: 1 by default, -1 forever. Restart
 // jumps back to the start each loop, Yoyo plays every second loop backwards (the ease mirrored
 // in time), Incremental moves start and end on by (end - start) each loop. The ease applies
-// within one loop: OutQuad unless set (Linear for sequences). Scaled time by default; SetUpdate(..., true) runs on unscaled (real) time.
-// The update phase picks when the engine advances it: Normal (update), Late (late update),
-// Fixed (steps of 0.02 s, run in the update phase), Manual (only Tweens::ManualUpdate).
+// within one loop: OutQuad unless set (Linear for sequences). Scaled time by default; SetUpdate(..., true) runs on
+// unscaled (real) time. The update phase picks when the engine advances it: Normal (update), Late (late update), Fixed
+// (steps of 0.02 s, run in the update phase), Manual (only Tweens::ManualUpdate).
 //
 // Start values. A tweener reads its start value through its getter when it starts (after its
 // delay; inside a sequence, when the sequence reaches it), unless SetStartValue fixed it.
@@ -238,8 +238,7 @@ public:
 
 protected:
     void Startup() override {
-        if (!m_HasStart)
-            m_Start = m_Get();
+        if (!m_HasStart) m_Start = m_Get();
         if (IsSpeedBased()) {
             float speed = m_Duration;
             if (speed > 0.f) {
@@ -252,11 +251,9 @@ protected:
     }
     void Apply(float eased, int loop, bool) override {
         T s = m_Start, e = m_End;
-        if (m_LoopType == LoopType::Incremental && loop > 0)
-            detail::Shift(s, e, loop);
+        if (m_LoopType == LoopType::Incremental && loop > 0) detail::Shift(s, e, loop);
         T v = detail::LerpValue(s, e, eased);
-        if (m_Snapping)
-            v = detail::Snap(v);
+        if (m_Snapping) v = detail::Snap(v);
         m_Set(v);
     }
 
@@ -278,8 +275,8 @@ class PathTweener : public Tween {
 public:
     using Getter = std::function<engine::Vector3()>;
     using Setter = std::function<void(engine::Vector3)>;
-    PathTweener(Getter getter, Setter setter, std::vector<engine::Vector3> waypoints, float duration,
-                PathType type, int resolution);
+    PathTweener(Getter getter, Setter setter, std::vector<engine::Vector3> waypoints, float duration, PathType type,
+                int resolution);
     PathTweener& SetSpeedBased(bool speedBased) {
         m_SpeedBased = speedBased;
         return *this;

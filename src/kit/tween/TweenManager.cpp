@@ -26,8 +26,7 @@ TweenManager& TweenManager::Current() {
         return standalone;
     }
     if (TweenDriver* d = g_Driver.Get())
-        if (d->GetGameObject() && d->GetGameObject()->GetScene() == &e->Scenes().PersistentScene())
-            return d->Manager();
+        if (d->GetGameObject() && d->GetGameObject()->GetScene() == &e->Scenes().PersistentScene()) return d->Manager();
     engine::GameObject* go = engine::GameObject::CreateInScene("[Tweens]", e->Scenes().PersistentScene());
     TweenDriver* d = go->AddComponent<TweenDriver>();
     g_Driver = d;
@@ -35,8 +34,7 @@ TweenManager& TweenManager::Current() {
 }
 
 void TweenManager::Add(TweenPtr tween) {
-    if (tween)
-        m_Tweens.push_back(std::move(tween));
+    if (tween) m_Tweens.push_back(std::move(tween));
 }
 
 void TweenManager::Update(UpdateType type, float dt, float unscaledDt) {
@@ -49,10 +47,8 @@ void TweenManager::Update(UpdateType type, float dt, float unscaledDt) {
     size_t n = m_Tweens.size();
     for (size_t i = 0; i < n; ++i) {
         TweenPtr t = m_Tweens[i];
-        if (!t->m_Active || t->m_Nested || t->m_UpdateType != type)
-            continue;
-        if (framed && type != UpdateType::Manual && t->m_CreatedFrame == frame)
-            continue;
+        if (!t->m_Active || t->m_Nested || t->m_UpdateType != type) continue;
+        if (framed && type != UpdateType::Manual && t->m_CreatedFrame == frame) continue;
         try {
             t->Advance(t->m_IgnoreTimeScale ? unscaledDt : dt);
         } catch (const std::exception& ex) {
@@ -61,8 +57,7 @@ void TweenManager::Update(UpdateType type, float dt, float unscaledDt) {
         }
     }
     --m_Depth;
-    if (m_Depth == 0)
-        Compact();
+    if (m_Depth == 0) Compact();
 }
 
 void TweenManager::Compact() {
@@ -70,8 +65,7 @@ void TweenManager::Compact() {
 }
 
 template <class F> int TweenManager::ForEachOnTarget(engine::ObjectId target, F&& f) {
-    if (target == engine::kNullObjectId)
-        return 0;
+    if (target == engine::kNullObjectId) return 0;
     int n = 0;
     for (size_t i = 0; i < m_Tweens.size(); ++i) {
         TweenPtr t = m_Tweens[i]; // keeps it alive while f runs its callbacks
@@ -80,8 +74,7 @@ template <class F> int TweenManager::ForEachOnTarget(engine::ObjectId target, F&
             ++n;
         }
     }
-    if (m_Depth == 0)
-        Compact();
+    if (m_Depth == 0) Compact();
     return n;
 }
 
@@ -96,26 +89,21 @@ int TweenManager::CompleteTarget(engine::ObjectId target, bool withCallbacks) {
 void TweenManager::KillAll(bool complete) {
     std::vector<TweenPtr> all = m_Tweens;
     for (auto& t : all)
-        if (t->m_Active && !t->m_Nested)
-            t->Kill(complete);
-    if (m_Depth == 0)
-        Compact();
+        if (t->m_Active && !t->m_Nested) t->Kill(complete);
+    if (m_Depth == 0) Compact();
 }
 
 bool TweenManager::IsTweening(engine::ObjectId target) const {
-    if (target == engine::kNullObjectId)
-        return false;
+    if (target == engine::kNullObjectId) return false;
     for (auto& t : m_Tweens)
-        if (t->m_Active && !t->m_Nested && t->m_Target == target && !t->m_Complete)
-            return true;
+        if (t->m_Active && !t->m_Nested && t->m_Target == target && !t->m_Complete) return true;
     return false;
 }
 
 int TweenManager::ActiveCount() const {
     int n = 0;
     for (auto& t : m_Tweens)
-        if (t->m_Active && !t->m_Nested)
-            ++n;
+        if (t->m_Active && !t->m_Nested) ++n;
     return n;
 }
 

@@ -14,8 +14,7 @@ std::shared_ptr<Tweener<float>> Tweens::Virtual(float from, float to, float dura
     auto t = To<float>([value] { return *value; },
                        [value, cb = std::move(onValue)](float v) {
                            *value = v;
-                           if (cb)
-                               cb(v);
+                           if (cb) cb(v);
                        },
                        to, duration);
     t->SetStartValue(from);
@@ -30,16 +29,16 @@ SequencePtr Tweens::NewSequence() {
 }
 
 std::shared_ptr<PathTweener> Tweens::Path(PathTweener::Getter getter, PathTweener::Setter setter,
-                                          std::vector<engine::Vector3> waypoints, float duration,
-                                          PathType type, int resolution) {
-    auto t = std::make_shared<PathTweener>(std::move(getter), std::move(setter), std::move(waypoints),
-                                           duration, type, resolution);
+                                          std::vector<engine::Vector3> waypoints, float duration, PathType type,
+                                          int resolution) {
+    auto t = std::make_shared<PathTweener>(std::move(getter), std::move(setter), std::move(waypoints), duration, type,
+                                           resolution);
     Register(t);
     return t;
 }
 
-std::shared_ptr<JumpTweener> Tweens::Jump(JumpTweener::Getter getter, JumpTweener::Setter setter,
-                                          engine::Vector3 end, float power, int jumps, float duration) {
+std::shared_ptr<JumpTweener> Tweens::Jump(JumpTweener::Getter getter, JumpTweener::Setter setter, engine::Vector3 end,
+                                          float power, int jumps, float duration) {
     auto t = std::make_shared<JumpTweener>(std::move(getter), std::move(setter), end, power, jumps, duration);
     Register(t);
     return t;

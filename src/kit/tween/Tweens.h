@@ -20,8 +20,8 @@ namespace kit {
 class Tweens {
 public:
     template <class T>
-    static std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter,
-                                          typename Tweener<T>::Setter setter, T end, float duration) {
+    static std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter, typename Tweener<T>::Setter setter, T end,
+                                          float duration) {
         return Make<Tweener<T>>(std::move(getter), std::move(setter), end, duration);
     }
     // Constructs a tween of a custom kind (a subclass of Tween) and registers it.

@@ -18,8 +18,7 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
     if (!state) {
         engine::Log::Warningf("AnimationExtension: no clip '{}' on '{}'", clip,
                               animation ? animation->GetName() : std::string("null"));
-        if (onComplete)
-            onComplete();
+        if (onComplete) onComplete();
         return nullptr;
     }
     float length = state->Length();
@@ -34,8 +33,7 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
     auto tween = kit::Tweens::To<float>([value] { return *value; },
                                         [value, animation, clip](float v) {
                                             *value = v;
-                                            if (engine::AnimationState* s = animation->GetState(clip))
-                                                s->SetTime(v);
+                                            if (engine::AnimationState* s = animation->GetState(clip)) s->SetTime(v);
                                         },
                                         to, duration);
     tween->SetStartValue(from);
@@ -47,8 +45,7 @@ kit::TweenPtr Play(engine::Animation* animation, const std::string& clip, std::f
             animation->Stop(clip);
             s->SetTime(to);
         }
-        if (cb)
-            cb();
+        if (cb) cb();
     });
     return tween;
 }

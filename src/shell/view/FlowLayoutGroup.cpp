@@ -11,12 +11,10 @@ using engine::RectTransform;
 FlowLayoutGroup::FlowLayoutGroup(const FlowLayoutGroup& o)
     : engine::LayoutGroup(o), SpacingX(o.SpacingX), SpacingY(o.SpacingY),
       ExpandHorizontalSpacing(o.ExpandHorizontalSpacing), ChildForceExpandWidth(o.ChildForceExpandWidth),
-      ChildForceExpandHeight(o.ChildForceExpandHeight), invertOrder(o.invertOrder),
-      m_StartAxis(o.m_StartAxis) {}
+      ChildForceExpandHeight(o.ChildForceExpandHeight), invertOrder(o.invertOrder), m_StartAxis(o.m_StartAxis) {}
 
 void FlowLayoutGroup::startAxis(Axis axis) {
-    if (axis == m_StartAxis)
-        return;
+    if (axis == m_StartAxis) return;
     m_StartAxis = axis;
     SetDirty();
 }
@@ -139,26 +137,21 @@ float FlowLayoutGroup::SetLayout(int axis, bool layoutInput) {
         }
         barLength += size;
         _itemList.push_back(child);
-        if (thickness > barThickness)
-            barThickness = thickness;
-        if (i != n - 1)
-            barLength += elementGap;
+        if (thickness > barThickness) barThickness = thickness;
+        if (i != n - 1) barLength += elementGap;
     }
     if (!layoutInput) {
         float lastWorking = workingSize;
-        if (!(rows ? ChildForceExpandWidth : ChildForceExpandHeight))
-            lastWorking -= elementGap;
+        if (!(rows ? ChildForceExpandWidth : ChildForceExpandHeight)) lastWorking -= elementGap;
         placeBar(barLength - elementGap, barThickness, lastWorking);
     }
     _itemList.clear();
     float total = offset + barThickness + endPadding;
-    if (layoutInput)
-        SetLayoutInputForAxis(total, total, -1, axis);
+    if (layoutInput) SetLayoutInputForAxis(total, total, -1, axis);
     return total;
 }
 
-float FlowLayoutGroup::CalculateRowVerticalOffset(float groupHeight, float yOffset,
-                                                  float currentRowHeight) const {
+float FlowLayoutGroup::CalculateRowVerticalOffset(float groupHeight, float yOffset, float currentRowHeight) const {
     float y = yOffset;
     if (IsLowerAlign())
         y = groupHeight - yOffset - currentRowHeight;
@@ -167,8 +160,7 @@ float FlowLayoutGroup::CalculateRowVerticalOffset(float groupHeight, float yOffs
     return y;
 }
 
-float FlowLayoutGroup::CalculateColHorizontalOffset(float groupWidth, float xOffset,
-                                                    float currentColWidth) const {
+float FlowLayoutGroup::CalculateColHorizontalOffset(float groupWidth, float xOffset, float currentColWidth) const {
     float x = xOffset;
     if (IsCenterAlign())
         x = xOffset + groupWidth * 0.5f - _layoutWidth * 0.5f;
@@ -186,18 +178,14 @@ void FlowLayoutGroup::LayoutRow(float rowWidth, float rowHeight, float maxWidth,
         // A bar always holds a child when this runs with children; the guard covers none.
         extraWidth = m > 0 ? (maxWidth - rowWidth) / mf : 0.f;
     } else {
-        if (IsCenterAlign())
-            xOffset += (maxWidth - rowWidth) * 0.5f;
-        if (IsRightAlign())
-            xOffset += maxWidth - rowWidth;
+        if (IsCenterAlign()) xOffset += (maxWidth - rowWidth) * 0.5f;
+        if (IsRightAlign()) xOffset += maxWidth - rowWidth;
         if (ExpandHorizontalSpacing) {
             // One child has no gap to widen.
             extraGap = m >= 2 ? (maxWidth - rowWidth) / (mf - 1.f) : 0.f;
             if (m >= 2) {
-                if (IsCenterAlign())
-                    xOffset -= extraGap * (mf - 1.f) * 0.5f;
-                if (IsRightAlign())
-                    xOffset -= extraGap * (mf - 1.f);
+                if (IsCenterAlign()) xOffset -= extraGap * (mf - 1.f) * 0.5f;
+                if (IsRightAlign()) xOffset -= extraGap * (mf - 1.f);
             }
         }
     }
@@ -210,36 +198,30 @@ void FlowLayoutGroup::LayoutRow(float rowWidth, float rowHeight, float maxWidth,
             y = yOffset + (rowHeight - height) * 0.5f;
         else if (IsLowerAlign())
             y = yOffset + rowHeight - height;
-        if (ExpandHorizontalSpacing && j > 0)
-            xOffset += extraGap;
+        if (ExpandHorizontalSpacing && j > 0) xOffset += extraGap;
         if (axis == 0)
             SetChildAlongAxis(child, 0, xOffset, width);
         else
             SetChildAlongAxis(child, 1, y, height);
-        if (j < m - 1)
-            xOffset += width + SpacingX;
+        if (j < m - 1) xOffset += width + SpacingX;
     }
 }
 
-void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight, float xOffset,
-                                float yOffset, int axis) {
+void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight, float xOffset, float yOffset,
+                                int axis) {
     const size_t m = _itemList.size();
     const float mf = static_cast<float>(m);
     float extraHeight = 0, extraGap = 0;
     if (ChildForceExpandHeight) {
         extraHeight = m > 0 ? (maxHeight - colHeight) / mf : 0.f;
     } else {
-        if (IsMiddleAlign())
-            yOffset += (maxHeight - colHeight) * 0.5f;
-        if (IsLowerAlign())
-            yOffset += maxHeight - colHeight;
+        if (IsMiddleAlign()) yOffset += (maxHeight - colHeight) * 0.5f;
+        if (IsLowerAlign()) yOffset += maxHeight - colHeight;
         if (ExpandHorizontalSpacing) {
             extraGap = m >= 2 ? (maxHeight - colHeight) / (mf - 1.f) : 0.f;
             if (m >= 2) {
-                if (IsMiddleAlign())
-                    yOffset -= extraGap * (mf - 1.f) * 0.5f;
-                if (IsLowerAlign())
-                    yOffset -= extraGap * (mf - 1.f);
+                if (IsMiddleAlign()) yOffset -= extraGap * (mf - 1.f) * 0.5f;
+                if (IsLowerAlign()) yOffset -= extraGap * (mf - 1.f);
             }
         }
     }
@@ -252,28 +234,24 @@ void FlowLayoutGroup::LayoutCol(float colWidth, float colHeight, float maxHeight
             x = xOffset + (colWidth - width) * 0.5f;
         else if (IsRightAlign())
             x = xOffset + colWidth - width;
-        if (ExpandHorizontalSpacing && j > 0)
-            yOffset += extraGap;
+        if (ExpandHorizontalSpacing && j > 0) yOffset += extraGap;
         if (axis == 0)
             SetChildAlongAxis(child, 0, x, width);
         else
             SetChildAlongAxis(child, 1, yOffset, height);
-        if (j < m - 1)
-            yOffset += height + SpacingY;
+        if (j < m - 1) yOffset += height + SpacingY;
     }
 }
 
 float FlowLayoutGroup::GetGreatestMinimumChildWidth() const {
     float max = 0;
-    for (RectTransform* c : RectChildren())
-        max = std::max(max, LayoutUtility::GetMinSize(c, 0));
+    for (RectTransform* c : RectChildren()) max = std::max(max, LayoutUtility::GetMinSize(c, 0));
     return max;
 }
 
 float FlowLayoutGroup::GetGreatestMinimumChildHeigth() const {
     float max = 0;
-    for (RectTransform* c : RectChildren())
-        max = std::max(max, LayoutUtility::GetMinSize(c, 1));
+    for (RectTransform* c : RectChildren()) max = std::max(max, LayoutUtility::GetMinSize(c, 1));
     return max;
 }
 

@@ -5,8 +5,7 @@
 namespace shell {
 
 void ParticleRendererTool::Awake() {
-    if (auto* r = GetComponent<engine::Renderer>())
-        r->SetSortingOrder(kSortingOrder);
+    if (auto* r = GetComponent<engine::Renderer>()) r->SetSortingOrder(kSortingOrder);
 }
 
 } // namespace shell

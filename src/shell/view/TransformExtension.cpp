@@ -6,17 +6,14 @@
 namespace shell {
 using engine::Transform;
 
-kit::SequencePtr TransformExtension::DoBlinkScale(Transform* node, float inScale, float outScale,
-                                                  float inDuration, float outDuration,
-                                                  std::function<void()> onAnimComplete,
+kit::SequencePtr TransformExtension::DoBlinkScale(Transform* node, float inScale, float outScale, float inDuration,
+                                                  float outDuration, std::function<void()> onAnimComplete,
                                                   const engine::Object* target) {
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     auto seq = kit::Tweens::NewSequence();
     seq->Append(kit::TweenScale(node, inScale, inDuration));
     seq->Append(kit::TweenScale(node, outScale, outDuration));
-    if (onAnimComplete)
-        seq->OnComplete(std::move(onAnimComplete));
+    if (onAnimComplete) seq->OnComplete(std::move(onAnimComplete));
     seq->SetTarget(target);
     return seq;
 }
@@ -28,31 +25,25 @@ Transform* TransformExtension::FindWithTag(Transform* node, std::string_view tag
 }
 
 void TransformExtension::FindNodeByTag(Transform* root, std::string_view tag, Transform*& result) {
-    if (!root || !root->GetGameObject())
-        return;
+    if (!root || !root->GetGameObject()) return;
     if (root->GetGameObject()->CompareTag(tag)) {
         result = root;
         return;
     }
-    for (int i = 0; i < root->ChildCount(); ++i)
-        FindNodeByTag(root->GetChild(i), tag, result);
+    for (int i = 0; i < root->ChildCount(); ++i) FindNodeByTag(root->GetChild(i), tag, result);
 }
 
 namespace {
 void Collect(engine::GameObject& g, std::string_view tag, std::vector<Transform*>& out) {
-    if (!g.ActiveInHierarchy())
-        return;
-    if (g.CompareTag(tag))
-        out.push_back(g.GetTransform());
-    for (auto& c : g.Children())
-        Collect(*c, tag, out);
+    if (!g.ActiveInHierarchy()) return;
+    if (g.CompareTag(tag)) out.push_back(g.GetTransform());
+    for (auto& c : g.Children()) Collect(*c, tag, out);
 }
 } // namespace
 
 std::vector<Transform*> TransformExtension::FindChildrenWithTag(Transform* root, std::string_view tag) {
     std::vector<Transform*> out;
-    if (root && root->GetGameObject())
-        Collect(*root->GetGameObject(), tag, out);
+    if (root && root->GetGameObject()) Collect(*root->GetGameObject(), tag, out);
     return out;
 }
 

@@ -18,9 +18,8 @@ public:
     // A sequence that scales node uniformly to inScale over inDuration, then to outScale over
     // outDuration; onAnimComplete runs when it completes; the sequence's target is target.
     // nullptr for a null node.
-    static kit::SequencePtr DoBlinkScale(engine::Transform* node, float inScale, float outScale,
-                                         float inDuration, float outDuration,
-                                         std::function<void()> onAnimComplete = nullptr,
+    static kit::SequencePtr DoBlinkScale(engine::Transform* node, float inScale, float outScale, float inDuration,
+                                         float outDuration, std::function<void()> onAnimComplete = nullptr,
                                          const engine::Object* target = nullptr);
     // FindNodeByTag from node; nullptr when nothing carries the tag.
     static engine::Transform* FindWithTag(engine::Transform* node, std::string_view tag);

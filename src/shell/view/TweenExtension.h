@@ -12,8 +12,7 @@ class TweenExtension {
 public:
     // A float tween that reads and writes the group's alpha, to targetValue over duration.
     // Its target is the group, so it stops with it. nullptr for a null group.
-    static kit::TweenerPtr<float> TweenAlpha(engine::CanvasGroup* canvasGroup, float targetValue,
-                                             float duration);
+    static kit::TweenerPtr<float> TweenAlpha(engine::CanvasGroup* canvasGroup, float targetValue, float duration);
 };
 
 } // namespace shell

@@ -71,8 +71,7 @@ Vector2 V2(Vector4 v) {
     return {v.x, v.y};
 }
 
-template <int Axis>
-Property AxisOf(std::function<Vector3()> get, std::function<void(Vector3)> set, bool snap) {
+template <int Axis> Property AxisOf(std::function<Vector3()> get, std::function<void(Vector3)> set, bool snap) {
     Property p;
     p.components = 1;
     p.snapping = snap;
@@ -95,8 +94,7 @@ Property Vec3Of(std::function<Vector3()> get, std::function<void(Vector3)> set, 
 }
 
 std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
-    if (!c || !ValidKind(kind))
-        return std::nullopt;
+    if (!c || !ValidKind(kind)) return std::nullopt;
     using K = TweenStepType;
     switch (kind) {
     case K::Move:
@@ -114,8 +112,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     case K::Rotate:
     case K::LocalRotate: {
         auto* t = dynamic_cast<engine::Transform*>(c);
-        if (!t)
-            return std::nullopt;
+        if (!t) return std::nullopt;
         std::function<Vector3()> pos = [t] { return t->GetPosition(); };
         std::function<void(Vector3)> setPos = [t](Vector3 v) { t->SetPosition(v); };
         std::function<Vector3()> local = [t] { return t->GetLocalPosition(); };
@@ -148,14 +145,13 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
         case K::ScaleZ:
             return AxisOf<2>(scale, setScale, false);
         case K::Rotate: {
-            Property p =
-                Vec3Of([t] { return t->GetEulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); }, false);
+            Property p = Vec3Of([t] { return t->GetEulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); }, false);
             p.rotation = true;
             return p;
         }
         default: {
-            Property p = Vec3Of([t] { return t->GetLocalEulerAngles(); },
-                                [t](Vector3 v) { t->SetLocalEulerAngles(v); }, false);
+            Property p =
+                Vec3Of([t] { return t->GetLocalEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); }, false);
             p.rotation = true;
             return p;
         }
@@ -168,8 +164,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     case K::AnchorPos3D:
     case K::SizeDelta: {
         auto* r = dynamic_cast<engine::RectTransform*>(c);
-        if (!r)
-            return std::nullopt;
+        if (!r) return std::nullopt;
         std::function<Vector3()> a3 = [r] { return r->AnchoredPosition3D(); };
         std::function<void(Vector3)> setA3 = [r](Vector3 v) { r->SetAnchoredPosition3D(v); };
         Property p;
@@ -198,8 +193,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     case K::Color:
     case K::Fade: {
         auto* g = dynamic_cast<engine::Graphic*>(c);
-        if (!g)
-            return std::nullopt;
+        if (!g) return std::nullopt;
         Property p;
         if (kind == K::Color) {
             p.components = 4;
@@ -220,8 +214,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     }
     case K::CanvasGroupFade: {
         auto* cg = dynamic_cast<engine::CanvasGroup*>(c);
-        if (!cg)
-            return std::nullopt;
+        if (!cg) return std::nullopt;
         Property p;
         p.canvasGroup = cg;
         p.get = [cg] { return V(cg->GetAlpha()); };
@@ -230,8 +223,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     }
     case K::FillAmount: {
         auto* img = dynamic_cast<engine::Image*>(c);
-        if (!img)
-            return std::nullopt;
+        if (!img) return std::nullopt;
         Property p;
         p.get = [img] { return V(img->GetFillAmount()); };
         p.set = [img](Vector4 v) { img->SetFillAmount(v.x); };
@@ -241,8 +233,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     case K::MinSize:
     case K::PreferredSize: {
         auto* e = dynamic_cast<engine::LayoutElement*>(c);
-        if (!e)
-            return std::nullopt;
+        if (!e) return std::nullopt;
         Property p;
         p.components = 2;
         p.snapping = true;
@@ -269,8 +260,7 @@ std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
     }
     case K::Value: {
         auto* s = dynamic_cast<engine::Slider*>(c);
-        if (!s)
-            return std::nullopt;
+        if (!s) return std::nullopt;
         Property p;
         p.snapping = true;
         p.get = [s] { return V(s->GetValue()); };
@@ -296,12 +286,10 @@ float Distance(const Property& p, Vector4 a, Vector4 b) {
 }
 
 std::function<void()> Hook(const EventList& list) {
-    if (list.empty())
-        return nullptr;
+    if (list.empty()) return nullptr;
     return [list] {
         for (auto& f : list)
-            if (f)
-                f();
+            if (f) f();
     };
 }
 } // namespace
@@ -311,15 +299,13 @@ std::string_view TweenStepTypeName(TweenStepType type) {
 }
 
 std::string ComponentClassName(const engine::Component* c) {
-    if (!c)
-        return "null";
+    if (!c) return "null";
     const char* mangled = typeid(*c).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (auto pos = name.rfind("::"); pos != std::string::npos)
-        name = name.substr(pos + 2);
+    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
     return name;
 }
 
@@ -328,8 +314,7 @@ float SequenceAnimation::GetEulerAnglesAngle(Vector3 a, Vector3 b) {
     Vector3 d;
     for (int i = 0; i < 3; ++i) {
         float x = engine::math::Repeat360(b[i] - a[i]);
-        if (x > 180.f)
-            x -= 360.f;
+        if (x > 180.f) x -= 360.f;
         d[i] = x;
     }
     return std::fmod(d.Magnitude() + 360.f, 360.f);
@@ -337,8 +322,7 @@ float SequenceAnimation::GetEulerAnglesAngle(Vector3 a, Vector3 b) {
 
 bool SequenceAnimation::ApplyFromValue() {
     auto prop = PropertyOf(AnimationType, Target.Get());
-    if (!prop)
-        return false;
+    if (!prop) return false;
     prop->set(FromValue);
     return true;
 }
@@ -346,28 +330,24 @@ bool SequenceAnimation::ApplyFromValue() {
 kit::TweenPtr SequenceAnimation::CreateTween(bool reverse) {
     engine::Component* target = Target.Get();
     auto prop = PropertyOf(AnimationType, target);
-    if (!prop)
-        return nullptr;
+    if (!prop) return nullptr;
 
     Vector4 end = ToValue;
     if (UseToTarget) {
         if (auto to = PropertyOf(AnimationType, ToTarget.Get())) {
             end = to->get();
         } else {
-            engine::Log::Warningf(
-                "A {} step on '{}' wants its end from a target it can't read; it uses its value.",
-                TweenStepTypeName(AnimationType), target->GetName());
+            engine::Log::Warningf("A {} step on '{}' wants its end from a target it can't read; it uses its value.",
+                                  TweenStepTypeName(AnimationType), target->GetName());
         }
     }
     Vector4 start = UseFromValue ? FromValue : prop->get();
-    if (reverse)
-        std::swap(start, end);
+    if (reverse) std::swap(start, end);
     prop->set(start);
 
     float duration = DurationOrSpeed;
     if (SpeedBased) {
-        float distance =
-            prop->rotation ? GetEulerAnglesAngle(V3(end), V3(start)) : Distance(*prop, start, end);
+        float distance = prop->rotation ? GetEulerAnglesAngle(V3(end), V3(start)) : Distance(*prop, start, end);
         if (DurationOrSpeed > 0.f) {
             duration = distance / DurationOrSpeed;
         } else {
@@ -394,31 +374,26 @@ kit::TweenPtr SequenceAnimation::CreateTween(bool reverse) {
     tween->SetTarget(target);
     tween->SetLoops(Loops, LoopType);
     tween->SetUpdate(UpdateType, tween->IgnoresTimeScale());
-    if (Delay > 0.f)
-        tween->SetDelay(Delay);
+    if (Delay > 0.f) tween->SetDelay(Delay);
     if (CustomEase)
         tween->SetEase(EaseCurve);
     else
         tween->SetEase(Ease);
-    if (auto h = Hook(OnPlay))
-        tween->OnPlay(h);
-    if (auto h = Hook(OnUpdate))
-        tween->OnUpdate(h);
-    if (auto h = Hook(OnComplete))
-        tween->OnComplete(h);
+    if (auto h = Hook(OnPlay)) tween->OnPlay(h);
+    if (auto h = Hook(OnUpdate)) tween->OnUpdate(h);
+    if (auto h = Hook(OnComplete)) tween->OnComplete(h);
     return tween;
 }
 
 // ---------------------------------------------------------------------------------------
 TweenSequence::TweenSequence(const TweenSequence& o)
-    : engine::Behaviour(o), m_Sequence(o.m_Sequence), m_PlayOnAwake(o.m_PlayOnAwake),
-      m_ResetOnAwake(o.m_ResetOnAwake), m_Delay(o.m_Delay), m_Ease(o.m_Ease), m_Loops(o.m_Loops),
-      m_LoopType(o.m_LoopType), m_UpdateType(o.m_UpdateType), m_IgnoreTimeScale(o.m_IgnoreTimeScale),
-      m_OnPlay(o.m_OnPlay), m_OnUpdate(o.m_OnUpdate), m_OnComplete(o.m_OnComplete) {}
+    : engine::Behaviour(o), m_Sequence(o.m_Sequence), m_PlayOnAwake(o.m_PlayOnAwake), m_ResetOnAwake(o.m_ResetOnAwake),
+      m_Delay(o.m_Delay), m_Ease(o.m_Ease), m_Loops(o.m_Loops), m_LoopType(o.m_LoopType), m_UpdateType(o.m_UpdateType),
+      m_IgnoreTimeScale(o.m_IgnoreTimeScale), m_OnPlay(o.m_OnPlay), m_OnUpdate(o.m_OnUpdate),
+      m_OnComplete(o.m_OnComplete) {}
 
 kit::SequencePtr TweenSequence::CreateTween(bool reverse) {
-    if (m_Sequence.empty())
-        return nullptr;
+    if (m_Sequence.empty()) return nullptr;
     auto seq = kit::Tweens::NewSequence();
     const size_t n = m_Sequence.size();
     for (size_t k = 0; k < n; ++k) {
@@ -440,12 +415,9 @@ kit::SequencePtr TweenSequence::CreateTween(bool reverse) {
     seq->SetUpdate(m_UpdateType, m_IgnoreTimeScale);
     seq->SetLoops(m_Loops, m_LoopType);
     seq->SetDelay(m_Delay);
-    if (auto h = Hook(m_OnPlay))
-        seq->OnPlay(h);
-    if (auto h = Hook(m_OnUpdate))
-        seq->OnUpdate(h);
-    if (auto h = Hook(m_OnComplete))
-        seq->OnComplete(h);
+    if (auto h = Hook(m_OnPlay)) seq->OnPlay(h);
+    if (auto h = Hook(m_OnUpdate)) seq->OnUpdate(h);
+    if (auto h = Hook(m_OnComplete)) seq->OnComplete(h);
     seq->SetAutoKill(true);
     // The hooks usually call into the object that holds this component: the sequence ends
     // with it.
@@ -464,21 +436,18 @@ kit::SequencePtr TweenSequence::PlayTweenReversed() {
 }
 
 void TweenSequence::CompleteTween(bool withCallback) {
-    if (m_Tween)
-        m_Tween->Complete(withCallback);
+    if (m_Tween) m_Tween->Complete(withCallback);
 }
 
 void TweenSequence::KillTween() {
-    if (!m_Tween)
-        return;
+    if (!m_Tween) return;
     m_Tween->Kill(false);
     m_Tween = nullptr;
 }
 
 void TweenSequence::ResetToFromValue() {
     for (SequenceAnimation& step : m_Sequence)
-        if (step.UseFromValue && ValidKind(step.AnimationType))
-            step.ApplyFromValue();
+        if (step.UseFromValue && ValidKind(step.AnimationType)) step.ApplyFromValue();
 }
 
 void TweenSequence::Awake() {
@@ -491,8 +460,7 @@ void TweenSequence::Awake() {
 void TweenSequence::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     auto map = [&remap](engine::Ref<engine::Component>& r) {
         if (r.Id())
-            r = engine::Ref<engine::Component>(
-                dynamic_cast<engine::Component*>(engine::Object::Find(remap(r.Id()))));
+            r = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(engine::Object::Find(remap(r.Id()))));
     };
     for (SequenceAnimation& s : m_Sequence) {
         map(s.Target);
@@ -502,18 +470,15 @@ void TweenSequence::OnCloned(const std::function<engine::ObjectId(engine::Object
 
 // ---------------------------------------------------------------------------------------
 namespace {
-template <class E>
-bool ReadEnum(const nlohmann::json& j, std::initializer_list<std::string_view> names, E& out) {
+template <class E> bool ReadEnum(const nlohmann::json& j, std::initializer_list<std::string_view> names, E& out) {
     int i = 0;
     if (j.is_number_integer()) {
         int v = j.get<int>();
-        if (v < 0 || v >= static_cast<int>(names.size()))
-            return false;
+        if (v < 0 || v >= static_cast<int>(names.size())) return false;
         out = static_cast<E>(v);
         return true;
     }
-    if (!j.is_string())
-        return false;
+    if (!j.is_string()) return false;
     for (auto n : names) {
         if (n == j.get<std::string>()) {
             out = static_cast<E>(i);
@@ -527,13 +492,11 @@ bool ReadEnum(const nlohmann::json& j, std::initializer_list<std::string_view> n
 bool ReadStepType(const nlohmann::json& j, TweenStepType& out) {
     if (j.is_number_integer()) {
         int v = j.get<int>();
-        if (v < 0 || v >= kStepCount)
-            return false;
+        if (v < 0 || v >= kStepCount) return false;
         out = static_cast<TweenStepType>(v);
         return true;
     }
-    if (!j.is_string())
-        return false;
+    if (!j.is_string()) return false;
     for (int i = 0; i < kStepCount; ++i)
         if (kStepNames[i] == j.get<std::string>()) {
             out = static_cast<TweenStepType>(i);
@@ -551,14 +514,11 @@ const std::initializer_list<std::string_view> kUpdateNames = {"Normal", "Late", 
 
 engine::Component* ResolveComponent(const nlohmann::json& j, engine::PrefabContext& ctx) {
     engine::GameObject* go = ctx.ResolveObject(j);
-    if (!go)
-        return nullptr;
+    if (!go) return nullptr;
     std::string type = j.is_object() ? j.value("component", std::string()) : std::string();
-    if (type.empty())
-        return go->GetTransform();
+    if (type.empty()) return go->GetTransform();
     for (auto& c : go->Components())
-        if (ComponentClassName(c.get()) == type)
-            return c.get();
+        if (ComponentClassName(c.get()) == type) return c.get();
     engine::Log::Warningf("{}: '{}' has no {} for a tween step", ctx.source, go->GetName(), type);
     return nullptr;
 }
@@ -570,13 +530,11 @@ void Warn(engine::PrefabContext& ctx, const std::string& owner, const char* fiel
 
 void TweenSequence::Deserialize(const nlohmann::json& d, engine::PrefabContext& ctx) {
     const std::string owner = GetName();
-    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean())
-        SetEnabled(it->get<bool>());
+    if (auto it = d.find("enabled"); it != d.end() && it->is_boolean()) SetEnabled(it->get<bool>());
     if (auto it = d.find("m_Sequence"); it != d.end() && it->is_array()) {
         m_Sequence.clear();
         for (const auto& s : *it) {
-            if (!s.is_object())
-                continue;
+            if (!s.is_object()) continue;
             SequenceAnimation a;
             if (auto f = s.find("AddType"); f != s.end() && !ReadEnum(*f, {"Append", "Join"}, a.AddType))
                 Warn(ctx, owner, "AddType", *f);
@@ -585,26 +543,20 @@ void TweenSequence::Deserialize(const nlohmann::json& d, engine::PrefabContext& 
                 Warn(ctx, owner, "AnimationType", *f);
                 a.AnimationType = static_cast<TweenStepType>(-1);
             }
-            if (auto f = s.find("Target"); f != s.end() && !f->is_null())
-                a.Target = ResolveComponent(*f, ctx);
-            if (auto f = s.find("ToValue"); f != s.end())
-                a.ToValue = engine::ReadVector4(*f);
+            if (auto f = s.find("Target"); f != s.end() && !f->is_null()) a.Target = ResolveComponent(*f, ctx);
+            if (auto f = s.find("ToValue"); f != s.end()) a.ToValue = engine::ReadVector4(*f);
             a.UseToTarget = s.value("UseToTarget", a.UseToTarget);
-            if (auto f = s.find("ToTarget"); f != s.end() && !f->is_null())
-                a.ToTarget = ResolveComponent(*f, ctx);
+            if (auto f = s.find("ToTarget"); f != s.end() && !f->is_null()) a.ToTarget = ResolveComponent(*f, ctx);
             a.UseFromValue = s.value("UseFromValue", a.UseFromValue);
-            if (auto f = s.find("FromValue"); f != s.end())
-                a.FromValue = engine::ReadVector4(*f);
+            if (auto f = s.find("FromValue"); f != s.end()) a.FromValue = engine::ReadVector4(*f);
             a.SpeedBased = s.value("SpeedBased", a.SpeedBased);
             a.DurationOrSpeed = s.value("DurationOrSpeed", a.DurationOrSpeed);
             a.Delay = s.value("Delay", a.Delay);
             if (auto f = s.find("UpdateType"); f != s.end() && !ReadEnum(*f, kUpdateNames, a.UpdateType))
                 Warn(ctx, owner, "UpdateType", *f);
             a.CustomEase = s.value("CustomEase", a.CustomEase);
-            if (auto f = s.find("EaseCurve"); f != s.end())
-                a.EaseCurve = engine::ReadAnimationCurve(*f);
-            if (auto f = s.find("Ease"); f != s.end() && !ReadEase(*f, a.Ease))
-                Warn(ctx, owner, "Ease", *f);
+            if (auto f = s.find("EaseCurve"); f != s.end()) a.EaseCurve = engine::ReadAnimationCurve(*f);
+            if (auto f = s.find("Ease"); f != s.end() && !ReadEase(*f, a.Ease)) Warn(ctx, owner, "Ease", *f);
             a.Loops = s.value("Loops", a.Loops);
             if (auto f = s.find("LoopType"); f != s.end() && !ReadEnum(*f, kLoopNames, a.LoopType))
                 Warn(ctx, owner, "LoopType", *f);
@@ -615,8 +567,7 @@ void TweenSequence::Deserialize(const nlohmann::json& d, engine::PrefabContext& 
     m_PlayOnAwake = d.value("m_PlayOnAwake", m_PlayOnAwake);
     m_ResetOnAwake = d.value("m_ResetOnAwake", m_ResetOnAwake);
     m_Delay = d.value("m_Delay", m_Delay);
-    if (auto f = d.find("m_Ease"); f != d.end() && !ReadEase(*f, m_Ease))
-        Warn(ctx, owner, "m_Ease", *f);
+    if (auto f = d.find("m_Ease"); f != d.end() && !ReadEase(*f, m_Ease)) Warn(ctx, owner, "m_Ease", *f);
     m_Loops = d.value("m_Loops", m_Loops);
     if (auto f = d.find("m_LoopType"); f != d.end() && !ReadEnum(*f, kLoopNames, m_LoopType))
         Warn(ctx, owner, "m_LoopType", *f);

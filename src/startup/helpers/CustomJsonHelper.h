@@ -16,8 +16,7 @@ public:
     // Typed reading: nothing for "no object"; conversion errors are thrown.
     template <class T> std::optional<T> ToObject(std::string_view text) const {
         nlohmann::ordered_json value = ToObject(text);
-        if (value.is_null())
-            return std::nullopt;
+        if (value.is_null()) return std::nullopt;
         return value.get<T>();
     }
 };

@@ -2,8 +2,7 @@
 
 namespace startup {
 
-std::string CustomTextHelper::Format(std::string_view format,
-                                     std::span<const engine::text::FormatArg> args) const {
+std::string CustomTextHelper::Format(std::string_view format, std::span<const engine::text::FormatArg> args) const {
     return engine::text::FormatList(format, args);
 }
 

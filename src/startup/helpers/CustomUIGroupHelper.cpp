@@ -10,8 +10,7 @@
 namespace startup {
 
 engine::Canvas* CustomUIGroupHelper::CacheCanvas() {
-    if (engine::Canvas* canvas = m_CachedCanvas.Get())
-        return canvas;
+    if (engine::Canvas* canvas = m_CachedCanvas.Get()) return canvas;
     engine::Canvas* canvas = GetGameObject()->GetOrAddComponent<engine::Canvas>();
     m_CachedCanvas = engine::Ref<engine::Canvas>(canvas);
     return canvas;
@@ -26,8 +25,7 @@ void CustomUIGroupHelper::Start() {
     engine::RectTransform* rect = GetGameObject()->GetRectTransform();
     if (!rect) {
         engine::Log::Warning(framework::TextUtility::Format(
-            "UI group '{0}' has no rectangle transform and can not be stretched over its parent.",
-            GetName()));
+            "UI group '{0}' has no rectangle transform and can not be stretched over its parent.", GetName()));
         return;
     }
     rect->SetAnchorMin({0, 0});

@@ -36,26 +36,20 @@ struct UIGroupEntry {
 };
 constexpr UIGroupEntry kUIGroupHelpers[] = {
     {"CustomUIGroupHelper",
-     [](engine::GameObject& g) -> framework::IUIGroupHelper* {
-         return g.AddComponent<CustomUIGroupHelper>();
-     }},
+     [](engine::GameObject& g) -> framework::IUIGroupHelper* { return g.AddComponent<CustomUIGroupHelper>(); }},
 };
 
 template <class Interface, size_t N>
-std::unique_ptr<Interface> Create(const Entry<Interface> (&entries)[N], std::string_view typeName,
-                                  const char* kind) {
+std::unique_ptr<Interface> Create(const Entry<Interface> (&entries)[N], std::string_view typeName, const char* kind) {
     for (const auto& e : entries)
-        if (e.typeName == typeName)
-            return e.create();
+        if (e.typeName == typeName) return e.create();
     throw framework::FrameworkError(
         framework::TextUtility::Format("Can not find {0} helper type '{1}'.", kind, typeName));
 }
 
-template <class Interface, size_t N>
-bool Has(const Entry<Interface> (&entries)[N], std::string_view typeName) {
+template <class Interface, size_t N> bool Has(const Entry<Interface> (&entries)[N], std::string_view typeName) {
     for (const auto& e : entries)
-        if (e.typeName == typeName)
-            return true;
+        if (e.typeName == typeName) return true;
     return false;
 }
 
@@ -65,8 +59,7 @@ std::unique_ptr<framework::IJsonHelper> HelperRegistry::CreateJsonHelper(std::st
     return Create(kJsonHelpers, typeName, "JSON");
 }
 
-std::unique_ptr<framework::ILocalizationHelper>
-HelperRegistry::CreateLocalizationHelper(std::string_view typeName) {
+std::unique_ptr<framework::ILocalizationHelper> HelperRegistry::CreateLocalizationHelper(std::string_view typeName) {
     return Create(kLocalizationHelpers, typeName, "localization");
 }
 
@@ -74,19 +67,16 @@ std::unique_ptr<framework::ITextHelper> HelperRegistry::CreateTextHelper(std::st
     return Create(kTextHelpers, typeName, "text");
 }
 
-framework::IUIGroupHelper* HelperRegistry::AddUIGroupHelper(engine::GameObject& group,
-                                                            std::string_view typeName) {
+framework::IUIGroupHelper* HelperRegistry::AddUIGroupHelper(engine::GameObject& group, std::string_view typeName) {
     for (const auto& e : kUIGroupHelpers)
-        if (e.typeName == typeName)
-            return e.add(group);
+        if (e.typeName == typeName) return e.add(group);
     throw framework::FrameworkError(
         framework::TextUtility::Format("Can not find UI group helper type '{0}'.", typeName));
 }
 
 bool HelperRegistry::IsRegistered(std::string_view typeName) {
     for (const auto& e : kUIGroupHelpers)
-        if (e.typeName == typeName)
-            return true;
+        if (e.typeName == typeName) return true;
     return Has(kJsonHelpers, typeName) || Has(kLocalizationHelpers, typeName) || Has(kTextHelpers, typeName);
 }
 

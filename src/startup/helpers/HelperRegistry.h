@@ -27,8 +27,7 @@ public:
     // A new helper of that type name; throws framework::FrameworkError ("Can not find {kind}
     // helper type '{name}'.") when the name is not registered for that interface.
     static std::unique_ptr<framework::IJsonHelper> CreateJsonHelper(std::string_view typeName);
-    static std::unique_ptr<framework::ILocalizationHelper>
-    CreateLocalizationHelper(std::string_view typeName);
+    static std::unique_ptr<framework::ILocalizationHelper> CreateLocalizationHelper(std::string_view typeName);
     static std::unique_ptr<framework::ITextHelper> CreateTextHelper(std::string_view typeName);
     // Adds the named helper component to the group's object and returns it; throws likewise.
     static framework::IUIGroupHelper* AddUIGroupHelper(engine::GameObject& group, std::string_view typeName);

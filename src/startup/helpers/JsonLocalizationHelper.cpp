@@ -27,14 +27,12 @@ public:
     bool number_float(number_float_t, const string_t&) override { return NotAText(); }
     bool binary(binary_t&) override { return NotAText(); }
     bool string(string_t& val) override {
-        if (m_Depth != 1)
-            return NotAText();
+        if (m_Depth != 1) return NotAText();
         entries.emplace_back(std::move(m_Key), std::move(val));
         return true;
     }
     bool start_object(std::size_t) override {
-        if (m_Depth != 0)
-            return NotAText();
+        if (m_Depth != 0) return NotAText();
         ++m_Depth;
         return true;
     }
@@ -55,10 +53,9 @@ public:
 
 private:
     bool NotAText() {
-        error =
-            m_Depth == 0
-                ? "Language file is not a JSON object."
-                : framework::TextUtility::Format("Language text of key '{0}' is not a JSON string.", m_Key);
+        error = m_Depth == 0
+                    ? "Language file is not a JSON object."
+                    : framework::TextUtility::Format("Language text of key '{0}' is not a JSON string.", m_Key);
         return false;
     }
 
@@ -67,24 +64,19 @@ private:
 };
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // count hex digits at in[pos]; false when fewer are there.
 bool ReadHex(std::string_view in, size_t pos, int count, char32_t& value) {
-    if (pos + static_cast<size_t>(count) > in.size())
-        return false;
+    if (pos + static_cast<size_t>(count) > in.size()) return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
         const int h = HexValue(in[pos + static_cast<size_t>(i)]);
-        if (h < 0)
-            return false;
+        if (h < 0) return false;
         value = value * 16 + static_cast<char32_t>(h);
     }
     return true;
@@ -102,16 +94,14 @@ bool IsWordCodePoint(char32_t cp) {
         char32_t first, last;
     };
     static constexpr Range kNotWord[] = {
-        {0x0080, 0x00A9}, {0x00AB, 0x00B4}, {0x00B6, 0x00B9}, {0x00BB, 0x00BF},   {0x00D7, 0x00D7},
-        {0x00F7, 0x00F7}, {0x2000, 0x203E}, {0x2041, 0x2053}, {0x2055, 0x206F},   {0x20A0, 0x20CF},
-        {0x2100, 0x2101}, {0x2103, 0x2106}, {0x2108, 0x2109}, {0x2190, 0x2BFF},   {0x3000, 0x3004},
-        {0x3008, 0x3020}, {0x3030, 0x3030}, {0x303D, 0x303F}, {0xFE10, 0xFE1F},   {0xFE30, 0xFE32},
-        {0xFE35, 0xFE4C}, {0xFE50, 0xFE6F}, {0xFF00, 0xFF0F}, {0xFF1A, 0xFF20},   {0xFF3B, 0xFF3E},
-        {0xFF40, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFE0, 0xFFFD}, {0x1F000, 0x1FAFF},
+        {0x0080, 0x00A9}, {0x00AB, 0x00B4}, {0x00B6, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},   {0x00F7, 0x00F7},
+        {0x2000, 0x203E}, {0x2041, 0x2053}, {0x2055, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x2101},   {0x2103, 0x2106},
+        {0x2108, 0x2109}, {0x2190, 0x2BFF}, {0x3000, 0x3004}, {0x3008, 0x3020}, {0x3030, 0x3030},   {0x303D, 0x303F},
+        {0xFE10, 0xFE1F}, {0xFE30, 0xFE32}, {0xFE35, 0xFE4C}, {0xFE50, 0xFE6F}, {0xFF00, 0xFF0F},   {0xFF1A, 0xFF20},
+        {0xFF3B, 0xFF3E}, {0xFF40, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFE0, 0xFFFD}, {0x1F000, 0x1FAFF},
     };
     for (const Range& r : kNotWord)
-        if (cp >= r.first && cp <= r.last)
-            return false;
+        if (cp >= r.first && cp <= r.last) return false;
     return true;
 }
 
@@ -129,8 +119,7 @@ bool JsonLocalizationHelper::Unescape(std::string_view in, std::string& out, std
         }
         out.append(in.substr(i, slash - i));
         i = slash + 1;
-        if (i >= in.size())
-            break; // a trailing backslash is dropped
+        if (i >= in.size()) break; // a trailing backslash is dropped
         const char c = in[i];
         if (c >= '0' && c <= '7') {
             char32_t code = 0;
@@ -186,8 +175,7 @@ bool JsonLocalizationHelper::Unescape(std::string_view in, std::string& out, std
                 return false;
             }
             char ch = in[i + 1];
-            if (ch >= 'a' && ch <= 'z')
-                ch = static_cast<char>(ch - 'a' + 'A');
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
             if (ch < '@' || ch > '_') {
                 error = "Unrecognized control character after \\c.";
                 return false;
@@ -201,8 +189,7 @@ bool JsonLocalizationHelper::Unescape(std::string_view in, std::string& out, std
         }
         if (static_cast<unsigned char>(c) < 0x80) {
             if (IsAsciiWordChar(c)) {
-                error = framework::TextUtility::Format("Unrecognized escape sequence \\{0}.",
-                                                       std::string_view(&c, 1));
+                error = framework::TextUtility::Format("Unrecognized escape sequence \\{0}.", std::string_view(&c, 1));
                 return false;
             }
             out.push_back(c);
@@ -216,8 +203,7 @@ bool JsonLocalizationHelper::Unescape(std::string_view in, std::string& out, std
             continue;
         }
         if (IsWordCodePoint(cp)) {
-            error = framework::TextUtility::Format("Unrecognized escape sequence \\{0}.",
-                                                   in.substr(start, i - start));
+            error = framework::TextUtility::Format("Unrecognized escape sequence \\{0}.", in.substr(start, i - start));
             return false;
         }
         out.append(in.substr(start, i - start));
@@ -243,8 +229,7 @@ bool JsonLocalizationHelper::ParseData(framework::LocalizationManager& dictionar
             return false;
         }
         if (!Unescape(raw, value, error)) {
-            error = framework::TextUtility::Format("Language text of key '{0}' has a bad escape: {1}", key,
-                                                   error);
+            error = framework::TextUtility::Format("Language text of key '{0}' has a bad escape: {1}", key, error);
             return false;
         }
         dictionary.AddRawString(key, value); // a key already held keeps its text

@@ -17,8 +17,7 @@ namespace startup {
 class JsonLocalizationHelper : public framework::DefaultLocalizationHelper {
 public:
     using framework::DefaultLocalizationHelper::ParseData;
-    bool ParseData(framework::LocalizationManager& dictionary, std::string_view text,
-                   std::string& error) override;
+    bool ParseData(framework::LocalizationManager& dictionary, std::string_view text, std::string& error) override;
 
     // One more unescaping of a text, after a backslash:
     //   1 to 3 octal digits       the character of that code, cut to 8 bits

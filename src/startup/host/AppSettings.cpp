@@ -18,13 +18,11 @@ Cache& TheCache() {
 }
 
 bool IsLetters(const std::string& s, bool lowercaseOnly) {
-    if (s.size() != 8)
-        return false;
+    if (s.size() != 8) return false;
     for (unsigned char c : s) {
         bool lower = c >= 'a' && c <= 'z';
         bool upper = c >= 'A' && c <= 'Z';
-        if (!(lower || (upper && !lowercaseOnly)))
-            return false;
+        if (!(lower || (upper && !lowercaseOnly))) return false;
     }
     return true;
 }
@@ -32,47 +30,38 @@ bool IsLetters(const std::string& s, bool lowercaseOnly) {
 
 std::optional<AppSettings> AppSettings::FromJson(const nlohmann::json& doc, std::string* error) {
     auto fail = [error](std::string why) -> std::optional<AppSettings> {
-        if (error)
-            *error = std::move(why);
+        if (error) *error = std::move(why);
         return std::nullopt;
     };
-    if (!doc.is_object())
-        return fail("not a JSON object");
+    if (!doc.is_object()) return fail("not a JSON object");
     AppSettings s;
     if (auto it = doc.find("DebugMode"); it != doc.end()) {
-        if (!it->is_boolean())
-            return fail("DebugMode is not true or false");
+        if (!it->is_boolean()) return fail("DebugMode is not true or false");
         s.DebugMode = it->get<bool>();
     }
     if (auto it = doc.find("ResourceMode"); it != doc.end()) {
         auto mode = framework::ParseResourceMode(*it);
-        if (!mode)
-            return fail("ResourceMode " + it->dump() + " is not a resource mode");
+        if (!mode) return fail("ResourceMode " + it->dump() + " is not a resource mode");
         s.ResourceMode = *mode;
     }
     if (auto it = doc.find("CheckVersionUrl"); it != doc.end()) {
-        if (!it->is_string())
-            return fail("CheckVersionUrl is not a text");
+        if (!it->is_string()) return fail("CheckVersionUrl is not a text");
         s.CheckVersionUrl = it->get<std::string>();
     }
     if (auto it = doc.find("DesignResolution"); it != doc.end()) {
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
-            !(*it)[1].is_number_integer())
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() || !(*it)[1].is_number_integer())
             return fail("DesignResolution is not two whole numbers");
         s.DesignResolution = {(*it)[0].get<int>(), (*it)[1].get<int>()};
     }
     if (auto it = doc.find("EncryptAOTDlls"); it != doc.end()) {
-        if (!it->is_array())
-            return fail("EncryptAOTDlls is not a list");
+        if (!it->is_array()) return fail("EncryptAOTDlls is not a list");
         for (const auto& n : *it) {
-            if (!n.is_string())
-                return fail("EncryptAOTDlls holds something that is not a text");
+            if (!n.is_string()) return fail("EncryptAOTDlls holds something that is not a text");
             s.EncryptAOTDlls.push_back(n.get<std::string>());
         }
     }
     if (auto it = doc.find("DesKey"); it != doc.end()) {
-        if (!it->is_string() || !IsLetters(it->get<std::string>(), false))
-            return fail("DesKey is not 8 letters");
+        if (!it->is_string() || !IsLetters(it->get<std::string>(), false)) return fail("DesKey is not 8 letters");
         s.DesKey = it->get<std::string>();
     }
     if (auto it = doc.find("AotDllsKey"); it != doc.end()) {
@@ -85,16 +74,14 @@ std::optional<AppSettings> AppSettings::FromJson(const nlohmann::json& doc, std:
 
 const AppSettings* AppSettings::Instance() {
     Cache& c = TheCache();
-    if (c.settings || c.failed)
-        return c.settings.get();
+    if (c.settings || c.failed) return c.settings.get();
     std::string error;
     std::optional<AppSettings> loaded;
-    if (auto doc = framework::BuiltinResources::LoadJson(kAssetName, &error))
-        loaded = FromJson(*doc, &error);
+    if (auto doc = framework::BuiltinResources::LoadJson(kAssetName, &error)) loaded = FromJson(*doc, &error);
     if (!loaded) {
         c.failed = true;
-        framework::Log::Fatal(
-            "AppSettings can't be read from the built-in resources: {0}. The game can't start.", error);
+        framework::Log::Fatal("AppSettings can't be read from the built-in resources: {0}. The game can't start.",
+                              error);
         return nullptr;
     }
     c.settings = std::make_unique<AppSettings>(std::move(*loaded));

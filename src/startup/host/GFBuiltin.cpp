@@ -10,11 +10,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/world/Camera.h"
 #include "framework/base/BaseComponent.h"
+#include "framework/config/ConfigComponent.h"
+#include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
-#include "framework/config/ConfigComponent.h"
-#include "framework/datatable/DataTableComponent.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
@@ -153,22 +153,18 @@ void GFBuiltin::Shutdown(framework::ShutdownType type) {
 }
 
 void GFBuiltin::Awake() {
-    if (Instance())
-        return; // the launch scene's host is in charge
+    if (Instance()) return; // the launch scene's host is in charge
     A().instance = this;
     auto* resource = framework::GameEntry::GetComponent<framework::ResourceComponent>();
-    if (!resource)
-        return;
+    if (!resource) return;
     const AppSettings* settings = AppSettings::Instance();
-    if (!settings)
-        return; // a fatal line said why
+    if (!settings) return; // a fatal line said why
     resource->SetConfiguredResourceMode(settings->ResourceMode);
     Log(engine::text::Format("------------Set ResourceMode:{0}------------", settings->ResourceMode));
 }
 
 void GFBuiltin::Start() {
-    if (Instance() != this)
-        return;
+    if (Instance() != this) return;
     using framework::GameEntry;
     Accessors& a = A();
     // In the order the framework expects them to be looked up.
@@ -186,8 +182,7 @@ void GFBuiltin::Start() {
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 
     engine::Canvas* canvas = nullptr;
-    if (framework::UIComponent* ui = UI())
-        canvas = ui->GetGameObject()->GetComponentInChildren<engine::Canvas>();
+    if (framework::UIComponent* ui = UI()) canvas = ui->GetGameObject()->GetComponentInChildren<engine::Canvas>();
     a.rootCanvas = canvas;
     a.uiCamera = canvas ? canvas->GetWorldCamera() : nullptr;
 
@@ -215,8 +210,8 @@ void GFBuiltin::UpdateCanvasScaler() {
     float match = CanvasMatchFor(width, height);
     scaler->SetMatchWidthOrHeight(match);
     std::string resolution = engine::text::Format("({0}, {1})", reference.x, reference.y);
-    Log(engine::text::Format("----------UI适配: 设计分辨率={0}, 屏幕比例={1:F2}, Match={2}----------",
-                             resolution, ratio, match));
+    Log(engine::text::Format("----------UI适配: 设计分辨率={0}, 屏幕比例={1:F2}, Match={2}----------", resolution,
+                             ratio, match));
 }
 
 } // namespace startup

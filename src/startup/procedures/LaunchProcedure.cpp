@@ -14,8 +14,7 @@ void LaunchProcedure::OnEnter(framework::ProcedureOwner& procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
     InitSettings();
     const AppSettings* settings = AppSettings::Instance();
-    if (!settings)
-        return;
+    if (!settings) return;
     if (framework::DebuggerComponent* debugger = GFBuiltin::Debugger()) {
         debugger->SetActiveWindow(settings->DebugMode);
         debugger->SetWindowScale(kDebuggerWindowScale);

@@ -9,8 +9,7 @@ namespace startup {
 
 void LoadHotfixDllProcedure::OnEnter(framework::ProcedureOwner& procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
-    if (BuiltinViewComponent* view = GFBuiltin::BuiltinView())
-        view->ShowLoadingProgress(0);
+    if (BuiltinViewComponent* view = GFBuiltin::BuiltinView()) view->ShowLoadingProgress(0);
     totalProgress = 0;
     loadedProgress = 0;
     hotfixListIsLoaded = true;
@@ -19,8 +18,7 @@ void LoadHotfixDllProcedure::OnEnter(framework::ProcedureOwner& procedureOwner) 
 void LoadHotfixDllProcedure::OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds,
                                       float realElapseSeconds) {
     ProcedureBase::OnUpdate(procedureOwner, elapseSeconds, realElapseSeconds);
-    if (!hotfixListIsLoaded || loadedProgress < totalProgress)
-        return;
+    if (!hotfixListIsLoaded || loadedProgress < totalProgress) return;
     loadedProgress = -1;
     const EntryPoint* entry = EntryPoints::Find(kEntryType, kEntryOperation);
     if (!entry) {

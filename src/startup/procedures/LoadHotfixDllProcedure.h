@@ -21,8 +21,7 @@ public:
 
 protected:
     void OnEnter(framework::ProcedureOwner& procedureOwner) override;
-    void OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds,
-                  float realElapseSeconds) override;
+    void OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) override;
     void OnLeave(framework::ProcedureOwner& procedureOwner, bool isShutdown) override;
 
 private:

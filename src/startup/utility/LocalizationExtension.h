@@ -18,8 +18,7 @@ class LocalizationExtension {
 public:
     static std::string GetText(const framework::LocalizationManager& com, std::string_view key) {
         // Asked first, so that a missing key never reaches the component's missing-key text.
-        if (const std::string* text = com.HasRawString(key) ? com.GetRawString(key) : nullptr)
-            return *text;
+        if (const std::string* text = com.HasRawString(key) ? com.GetRawString(key) : nullptr) return *text;
         return std::string(key);
     }
 
@@ -29,8 +28,7 @@ public:
         return com.GetString(key, parms...);
     }
 
-    static std::string GetText(const framework::LocalizationManager& com, std::string_view key,
-                               bool toUpperOrLower) {
+    static std::string GetText(const framework::LocalizationManager& com, std::string_view key, bool toUpperOrLower) {
         return ChangeCase(com, com.GetString(key), toUpperOrLower);
     }
 
@@ -43,8 +41,7 @@ public:
 
 private:
     static std::string ChangeCase(const framework::LocalizationManager& com, std::string text, bool toUpper) {
-        if (com.GetLanguage() != framework::Language::English)
-            return text;
+        if (com.GetLanguage() != framework::Language::English) return text;
         const engine::text::Culture& culture = engine::text::Culture::Current();
         return toUpper ? culture.ToUpper(text) : culture.ToLower(text);
     }

@@ -86,15 +86,12 @@ std::string UtilityBuiltin::AssetsPath::GetHotfixDll(std::string_view name) {
 std::string UtilityBuiltin::AssetsPath::GetCombinePath(std::initializer_list<std::string_view> parts) {
     std::string path;
     for (std::string_view part : parts) {
-        if (part.empty())
-            continue;
-        if (!path.empty() && path.back() != '/' && path.back() != '\\')
-            path.push_back('/');
+        if (part.empty()) continue;
+        if (!path.empty() && path.back() != '/' && path.back() != '\\') path.push_back('/');
         path.append(part);
     }
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return path;
 }
 
@@ -107,14 +104,10 @@ std::string UtilityBuiltin::Valuer::ToCoins(int32_t num) {
         n.ShiftDecimal(-shift);
         return engine::text::FormatNumber(n, pattern);
     };
-    if (num >= 100000000)
-        return scaled(6, "0.#M");
-    if (num >= 1000000)
-        return scaled(6, "0.##M");
-    if (num >= 100000)
-        return scaled(3, "0K");
-    if (num >= 1000)
-        return scaled(3, "0.##K");
+    if (num >= 100000000) return scaled(6, "0.#M");
+    if (num >= 1000000) return scaled(6, "0.##M");
+    if (num >= 100000) return scaled(3, "0K");
+    if (num >= 1000) return scaled(3, "0.##K");
     return scaled(0, "#,0");
 }
 
@@ -123,19 +116,15 @@ std::string UtilityBuiltin::Valuer::ToCoins(float num) {
 }
 
 int32_t UtilityBuiltin::Valuer::RoundToInt(float value) {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     const double r = std::round(static_cast<double>(value)); // halves away from zero
-    if (r >= 2147483647.0)
-        return INT32_MAX;
-    if (r <= -2147483648.0)
-        return INT32_MIN;
+    if (r >= 2147483647.0) return INT32_MAX;
+    if (r <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(r);
 }
 
 std::string UtilityBuiltin::Valuer::GetByteLengthString(int64_t byteLength) {
-    if (byteLength < 1024)
-        return TextUtility::Format("{0} Bytes", byteLength);
+    if (byteLength < 1024) return TextUtility::Format("{0} Bytes", byteLength);
     static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     double value = static_cast<double>(byteLength);
     int unit = -1;
@@ -154,8 +143,7 @@ std::string UtilityBuiltin::Valuer::HideChars(std::string_view str) {
         chars.emplace_back(start, pos - start);
     }
     const size_t n = chars.size();
-    if (n < 3)
-        return std::string(str);
+    if (n < 3) return std::string(str);
     const size_t keepFront = n >= 6 ? 3 : 1;
     const size_t keepBack = n >= 6 ? 2 : 1;
     std::string out;
@@ -187,8 +175,7 @@ std::string UtilityBuiltin::Valuer::Float2String(float v, int dotNum) {
 }
 
 std::string UtilityBuiltin::Valuer::ToTime(double seconds) {
-    if (!std::isfinite(seconds))
-        seconds = 0;
+    if (!std::isfinite(seconds)) seconds = 0;
     const double whole = std::min(std::trunc(std::fabs(seconds)), 1e15);
     const auto total = static_cast<int64_t>(whole);
     const int64_t h = (total / 3600) % 24, m = (total / 60) % 60, s = total % 60;
@@ -207,23 +194,17 @@ namespace {
 
 // The entry's path below the folder, or nothing when it is absolute or climbs out.
 std::optional<fs::path> SafeEntryPath(std::string_view name) {
-    if (name.empty())
-        return std::nullopt;
-    if (name.front() == '/' || name.front() == '\\')
-        return std::nullopt;
-    if (name.size() >= 2 && name[1] == ':')
-        return std::nullopt; // a drive letter
+    if (name.empty()) return std::nullopt;
+    if (name.front() == '/' || name.front() == '\\') return std::nullopt;
+    if (name.size() >= 2 && name[1] == ':') return std::nullopt; // a drive letter
     fs::path relative;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = name.size();
+        if (end == std::string_view::npos) end = name.size();
         const std::string_view part = name.substr(start, end - start);
-        if (part == "..")
-            return std::nullopt;
-        if (!part.empty() && part != ".")
-            relative /= std::string(part);
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") relative /= std::string(part);
         start = end + 1;
     }
     return relative;
@@ -233,8 +214,7 @@ std::optional<fs::path> SafeEntryPath(std::string_view name) {
 
 bool UtilityBuiltin::Zip::Compress(const std::string& zipDir, const std::string& outputZipFile) {
     std::error_code ec;
-    if (!fs::is_directory(zipDir, ec))
-        return false;
+    if (!fs::is_directory(zipDir, ec)) return false;
     int err = 0;
     zip_t* archive = zip_open(outputZipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!archive) {
@@ -243,18 +223,16 @@ bool UtilityBuiltin::Zip::Compress(const std::string& zipDir, const std::string&
     }
     const time_t now = std::time(nullptr);
     bool ok = true;
-    for (auto it = fs::recursive_directory_iterator(zipDir, ec);
-         ok && !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
+    for (auto it = fs::recursive_directory_iterator(zipDir, ec); ok && !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
         const std::string name = fs::relative(it->path(), zipDir, ec).generic_string();
         zip_source_t* source = zip_source_file(archive, it->path().c_str(), 0, -1);
         if (!source) {
             ok = false;
             break;
         }
-        const zip_int64_t index =
-            zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             ok = false;
@@ -262,8 +240,7 @@ bool UtilityBuiltin::Zip::Compress(const std::string& zipDir, const std::string&
         }
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), now, 0);
     }
-    if (ec)
-        ok = false;
+    if (ec) ok = false;
     if (!ok) {
         engine::Log::Error(TextUtility::Format("zip file can not be written:{0}", outputZipFile));
         zip_discard(archive);
@@ -309,10 +286,8 @@ bool UtilityBuiltin::Zip::Decompress(const std::string& zipFile, const std::stri
         const bool folderOnly = std::string_view(name).ends_with('/') || relative.empty();
         const fs::path target = root / relative;
         fs::create_directories(folderOnly ? target : target.parent_path(), ec);
-        if (folderOnly)
-            continue;
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), index, 0),
-                                                               zip_fclose);
+        if (folderOnly) continue;
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), index, 0), zip_fclose);
         std::ofstream outFile(target, std::ios::binary | std::ios::trunc);
         if (!file || !outFile) {
             engine::Log::Error(TextUtility::Format("zip entry can not be written:{0}", target.string()));
@@ -320,8 +295,7 @@ bool UtilityBuiltin::Zip::Decompress(const std::string& zipFile, const std::stri
         }
         char buffer[16384];
         zip_int64_t read;
-        while ((read = zip_fread(file.get(), buffer, sizeof buffer)) > 0)
-            outFile.write(buffer, read);
+        while ((read = zip_fread(file.get(), buffer, sizeof buffer)) > 0) outFile.write(buffer, read);
         if (read < 0 || !outFile) {
             engine::Log::Error(TextUtility::Format("zip entry can not be written:{0}", target.string()));
             return false;
@@ -338,10 +312,8 @@ float UtilityBuiltin::CurvePath::GetPathLength(std::span<const engine::Vector3> 
         return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     };
     float length = 0;
-    for (size_t i = 1; i < pathPoints.size(); ++i)
-        length += distance(pathPoints[i - 1], pathPoints[i]);
-    if (isLoop && pathPoints.size() > 1)
-        length += distance(pathPoints.back(), pathPoints.front());
+    for (size_t i = 1; i < pathPoints.size(); ++i) length += distance(pathPoints[i - 1], pathPoints[i]);
+    if (isLoop && pathPoints.size() > 1) length += distance(pathPoints.back(), pathPoints.front());
     return length;
 }
 
@@ -350,8 +322,7 @@ float UtilityBuiltin::ColorExt::Difference(const engine::Color& c1, const engine
     const double r2 = c2.r * 255.0, g2 = c2.g * 255.0, b2 = c2.b * 255.0;
     const double meanRed = (r1 + r2) / 2.0;
     const double dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
-    const double sum =
-        (2.0 + meanRed / 255.0) * dr * dr + 4.0 * dg * dg + (2.0 + (255.0 - meanRed) / 255.0) * db * db;
+    const double sum = (2.0 + meanRed / 255.0) * dr * dr + 4.0 * dg * dg + (2.0 + (255.0 - meanRed) / 255.0) * db * db;
     return static_cast<float>(std::sqrt(sum) / 765.0);
 }
 
@@ -376,22 +347,17 @@ std::string Hex(const unsigned char* data, size_t size) {
 }
 
 bool FromHex(std::string_view text, std::vector<unsigned char>& out) {
-    if (text.size() % 2 != 0)
-        return false;
+    if (text.size() % 2 != 0) return false;
     const auto value = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     };
     out.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
         const int hi = value(text[i]), lo = value(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         out.push_back(static_cast<unsigned char>(hi * 16 + lo));
     }
     return true;
@@ -400,8 +366,7 @@ bool FromHex(std::string_view text, std::vector<unsigned char>& out) {
 std::string OpenSslError(const char* fallback) {
     const unsigned long code = ERR_get_error();
     ERR_clear_error();
-    if (code == 0)
-        return fallback;
+    if (code == 0) return fallback;
     char buf[256];
     ERR_error_string_n(code, buf, sizeof buf);
     return buf;
@@ -423,8 +388,7 @@ EVP_CIPHER* FetchDes(std::string& error) {
         return nullptr;
     }
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
-    if (!cipher)
-        error = OpenSslError("DES is not available.");
+    if (!cipher) error = OpenSslError("DES is not available.");
     return cipher;
 }
 
@@ -436,8 +400,7 @@ bool RunDes(bool encrypt, std::string_view key, const unsigned char* input, size
         return false;
     }
     std::unique_ptr<EVP_CIPHER, void (*)(EVP_CIPHER*)> cipher(FetchDes(error), EVP_CIPHER_free);
-    if (!cipher)
-        return false;
+    if (!cipher) return false;
     std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher.get(), k, k, encrypt ? 1 : 0, nullptr) != 1) {
@@ -446,8 +409,7 @@ bool RunDes(bool encrypt, std::string_view key, const unsigned char* input, size
     }
     output.resize(size + 16);
     int written = 0, last = 0;
-    if (size > 0 &&
-        EVP_CipherUpdate(ctx.get(), output.data(), &written, input, static_cast<int>(size)) != 1) {
+    if (size > 0 && EVP_CipherUpdate(ctx.get(), output.data(), &written, input, static_cast<int>(size)) != 1) {
         error = OpenSslError("The data can not be processed.");
         return false;
     }
@@ -471,22 +433,19 @@ std::string UtilityBuiltin::MD5_32::Encrypt(std::string_view strText) {
     return Hex(digest, size);
 }
 
-std::vector<uint8_t> UtilityBuiltin::XOR::QuickXor(std::span<const uint8_t> data_bytes,
-                                                   std::string_view key) {
+std::vector<uint8_t> UtilityBuiltin::XOR::QuickXor(std::span<const uint8_t> data_bytes, std::string_view key) {
     std::vector<uint8_t> out(data_bytes.begin(), data_bytes.end());
-    if (key.empty())
-        return out;
+    if (key.empty()) return out;
     const size_t n = std::min(out.size(), kQuickLength);
-    for (size_t i = 0; i < n; ++i)
-        out[i] ^= static_cast<uint8_t>(key[i % key.size()]);
+    for (size_t i = 0; i < n; ++i) out[i] ^= static_cast<uint8_t>(key[i % key.size()]);
     return out;
 }
 
 std::string UtilityBuiltin::DES::Encrypt(std::string_view stringToEncrypt, std::string_view sKey) {
     std::vector<unsigned char> output;
     std::string error;
-    if (!RunDes(true, sKey, reinterpret_cast<const unsigned char*>(stringToEncrypt.data()),
-                stringToEncrypt.size(), output, error)) {
+    if (!RunDes(true, sKey, reinterpret_cast<const unsigned char*>(stringToEncrypt.data()), stringToEncrypt.size(),
+                output, error)) {
         engine::Log::Error(TextUtility::Format("加密失败:{0}", error));
         return {};
     }
@@ -504,8 +463,7 @@ std::string UtilityBuiltin::DES::Decrypt(std::string_view stringToDecrypt, std::
         engine::Log::Error(TextUtility::Format("解密失败:{0}", error));
         return {};
     }
-    return engine::text::SanitizeUtf8(
-        std::string_view(reinterpret_cast<const char*>(output.data()), output.size()));
+    return engine::text::SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(output.data()), output.size()));
 }
 
 } // namespace startup

@@ -79,9 +79,7 @@ public:
     // JSON with the library's default settings; members keep their order.
     class Json {
     public:
-        template <class T> static std::string ToJson(const T& obj) {
-            return nlohmann::ordered_json(obj).dump();
-        }
+        template <class T> static std::string ToJson(const T& obj) { return nlohmann::ordered_json(obj).dump(); }
         // Reader errors (nlohmann::json::exception) reach the caller.
         static nlohmann::ordered_json ToObject(std::string_view json);
         template <class T> static T ToObject(std::string_view json) { return ToObject(json).get<T>(); }
@@ -116,8 +114,7 @@ public:
         // n - 1 - a. Only mirrored pairs trade places; it is not a uniform shuffle.
         template <class T> static void Disorder(std::vector<T>& list) {
             const int n = static_cast<int>(list.size());
-            if (n < 2)
-                return;
+            if (n < 2) return;
             const int h = n / 2;
             for (int i = 0; i < h; ++i) {
                 const int a = RandomIndex(h);

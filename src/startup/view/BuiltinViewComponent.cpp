@@ -17,26 +17,22 @@ namespace startup {
 
 namespace {
 void SetLabel(engine::Button* button, std::string_view text) {
-    if (!button)
-        return;
+    if (!button) return;
     if (auto* label = button->GetGameObject()->GetComponentInChildren<engine::Text>(true))
         label->SetText(std::string(text));
 }
 void SetShown(engine::Button* button, bool shown) {
-    if (button)
-        button->GetGameObject()->SetActive(shown);
+    if (button) button->GetGameObject()->SetActive(shown);
 }
 } // namespace
 
 void BuiltinViewComponent::Deserialize(const nlohmann::json& d, engine::PrefabContext& ctx) {
     auto object = [&](const char* key, engine::Ref<engine::GameObject>& out) {
-        if (auto it = d.find(key); it != d.end())
-            out = ctx.ResolveObject(*it);
+        if (auto it = d.find(key); it != d.end()) out = ctx.ResolveObject(*it);
     };
     auto component = [&](const char* key, auto& out) {
         using T = std::remove_reference_t<decltype(*out.Get())>;
-        if (auto it = d.find(key); it != d.end())
-            out = ctx.ResolveComponent<T>(*it);
+        if (auto it = d.find(key); it != d.end()) out = ctx.ResolveComponent<T>(*it);
     };
     object("loadingProgressNode", loadingProgressNode);
     component("loadSliderText", loadSliderText);
@@ -64,8 +60,7 @@ void BuiltinViewComponent::Start() {
 }
 
 void BuiltinViewComponent::ShowLoadingProgress(float defaultProgress) {
-    if (auto* node = loadingProgressNode.Get())
-        node->SetActive(true);
+    if (auto* node = loadingProgressNode.Get()) node->SetActive(true);
     SetLoadingProgress(defaultProgress);
 }
 
@@ -79,24 +74,19 @@ void BuiltinViewComponent::SetLoadingProgress(float progress) {
         slider->SetValue(progress);
         shown = slider->GetValue();
     }
-    if (auto* label = loadSliderText.Get())
-        label->SetText(LoadingProgressText(shown));
+    if (auto* label = loadSliderText.Get()) label->SetText(LoadingProgressText(shown));
 }
 
 void BuiltinViewComponent::HideLoadingProgress() {
-    if (auto* node = loadingProgressNode.Get())
-        node->SetActive(false);
+    if (auto* node = loadingProgressNode.Get()) node->SetActive(false);
 }
 
-void BuiltinViewComponent::ShowDialog(std::string_view title, std::string_view content,
-                                      std::string_view yes_btn_title, std::string_view no_btn_title,
-                                      Callback yes_cb, Callback no_cb) {
+void BuiltinViewComponent::ShowDialog(std::string_view title, std::string_view content, std::string_view yes_btn_title,
+                                      std::string_view no_btn_title, Callback yes_cb, Callback no_cb) {
     const unsigned serial = ++m_DialogSerial;
-    if (auto* dialog = tipsDialog.Get())
-        dialog->SetActive(true);
+    if (auto* dialog = tipsDialog.Get()) dialog->SetActive(true);
     // Always leave a way out.
-    if (!yes_cb && !no_cb)
-        yes_cb = [this] { HideDialog(); };
+    if (!yes_cb && !no_cb) yes_cb = [this] { HideDialog(); };
 
     engine::Button* negative = tipsNegativeBtn.Get();
     engine::Button* positive = tipsPositiveBtn.Get();
@@ -105,37 +95,31 @@ void BuiltinViewComponent::ShowDialog(std::string_view title, std::string_view c
     SetShown(positive, static_cast<bool>(yes_cb));
     SetLabel(positive, yes_btn_title);
 
-    if (auto* t = tipsTitleText.Get())
-        t->SetText(engine::text::Culture::Current().ToUpper(title));
-    if (auto* t = tipsContentText.Get())
-        t->SetText(std::string(content));
+    if (auto* t = tipsTitleText.Get()) t->SetText(engine::text::Culture::Current().ToUpper(title));
+    if (auto* t = tipsContentText.Get()) t->SetText(std::string(content));
 
     // A callback that shows the next dialog keeps that one open.
     auto hideIfStillShowing = [this, serial] {
-        if (m_DialogSerial == serial)
-            HideDialog();
+        if (m_DialogSerial == serial) HideDialog();
     };
     if (negative) {
         negative->OnClick().RemoveAllListeners();
         negative->OnClick().AddListener([no_cb, hideIfStillShowing] {
-            if (no_cb)
-                no_cb();
+            if (no_cb) no_cb();
             hideIfStillShowing();
         });
     }
     if (positive) {
         positive->OnClick().RemoveAllListeners();
         positive->OnClick().AddListener([yes_cb, hideIfStillShowing] {
-            if (yes_cb)
-                yes_cb();
+            if (yes_cb) yes_cb();
             hideIfStillShowing();
         });
     }
 }
 
 void BuiltinViewComponent::HideDialog() {
-    if (auto* dialog = tipsDialog.Get())
-        dialog->SetActive(false);
+    if (auto* dialog = tipsDialog.Get()) dialog->SetActive(false);
 }
 
 } // namespace startup

@@ -72,10 +72,8 @@ TEST_F(LayoutGroupTest, HorizontalGroupSharesWidthBetweenMinPreferredAndFlexible
         g->SetChildForceExpandWidth(c.forceExpand);
         g->SetChildForceExpandHeight(false);
         LayoutElement* items[] = {Item(box, 40, 20, 20), Item(box, 60, 20, 30), Item(box, 20, 20, 20, 2)};
-        if (!c.forceExpand)
-            items[2]->SetFlexibleWidth(1);
-        if (c.width == 110)
-            items[2]->SetFlexibleWidth(-1);
+        if (!c.forceExpand) items[2]->SetFlexibleWidth(1);
+        if (c.width == 110) items[2]->SetFlexibleWidth(-1);
         LayoutRebuilder::ForceRebuildLayoutImmediate(box->GetRectTransform());
         for (int i = 0; i < 3; ++i) {
             Rect r = Placed(items[i]);
@@ -128,8 +126,7 @@ TEST_F(LayoutGroupTest, GridFillsRowsFromTheStartCorner) {
         g->SetStartCorner(c.corner);
         g->SetStartAxis(c.axis);
         std::vector<LayoutElement*> items;
-        for (int i = 0; i < 5; ++i)
-            items.push_back(Item(box, 1, 1));
+        for (int i = 0; i < 5; ++i) items.push_back(Item(box, 1, 1));
         LayoutRebuilder::ForceRebuildLayoutImmediate(box->GetRectTransform());
         Rect r = Placed(items[3]);
         EXPECT_NEAR(r.x, c.fourth.x, 1e-3f) << static_cast<int>(c.corner) << "/" << static_cast<int>(c.axis);
@@ -147,8 +144,7 @@ TEST_F(LayoutGroupTest, GridWithFixedColumnsReportsItsHeight) {
     g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
     g->SetConstraintCount(2);
     g->SetPadding({1, 1, 4, 4});
-    for (int i = 0; i < 5; ++i)
-        Item(box, 1, 1);
+    for (int i = 0; i < 5; ++i) Item(box, 1, 1);
     LayoutRebuilder::ForceRebuildLayoutImmediate(box->GetRectTransform());
     EXPECT_FLOAT_EQ(g->GetTotalMinSize(0), 2 + 22.f);
     EXPECT_FLOAT_EQ(g->GetTotalPreferredSize(1), 8 + 3 * 10 + 2 * 3.f);

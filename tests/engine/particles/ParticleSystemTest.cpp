@@ -208,8 +208,7 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
         EXPECT_LE(std::fabs(p.position.x), 2.f);
         EXPECT_LE(std::fabs(p.position.y), 1.f);
         EXPECT_NEAR(p.velocity.Magnitude(), 1.f, 1e-4f);
-        if (p.velocity.y < 0)
-            ++down;
+        if (p.velocity.y < 0) ++down;
     }
     EXPECT_GT(down, 90); // fully random: about half fly downwards
     EXPECT_LT(down, 210);

@@ -40,7 +40,6 @@ TEST(BakedSpritesTest, EmojiLogoIsInColour) {
     ASSERT_TRUE(logo);
     int coloured = 0;
     for (const Color32& p : logo->Pixels())
-        if (p.a > 200 && p.r > 200 && p.b < 100)
-            ++coloured; // the cat's orange-yellow face
+        if (p.a > 200 && p.r > 200 && p.b < 100) ++coloured; // the cat's orange-yellow face
     EXPECT_GT(coloured, logo->Width() * logo->Height() / 10);
 }

@@ -101,8 +101,7 @@ TEST(CommandLineTest, RefusedCommandLinesNameTheOption) {
     };
     for (const auto& c : cases) {
         std::string joined;
-        for (auto& a : c.args)
-            joined += "[" + a + "]";
+        for (auto& a : c.args) joined += "[" + a + "]";
         SCOPED_TRACE(joined);
         CommandLineResult r = ParseCommandLine(c.args);
         EXPECT_FALSE(r.ok);

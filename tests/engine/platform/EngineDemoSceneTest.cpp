@@ -83,10 +83,9 @@ TEST_F(EngineDemoSceneTest, FrameShowsThePanelSliderAndChineseText) {
     Rect slider = ScreenRect("Card/Slider");
     ASSERT_GT(slider.width, 100.f);
     float midY = slider.center().y;
+    EXPECT_TRUE(IsOrange(frame->GetPixel(static_cast<int>(slider.x + slider.width * 0.25f), static_cast<int>(midY))));
     EXPECT_TRUE(
-        IsOrange(frame->GetPixel(static_cast<int>(slider.x + slider.width * 0.25f), static_cast<int>(midY))));
-    EXPECT_TRUE(IsTrackBeige(
-        frame->GetPixel(static_cast<int>(slider.x + slider.width * 0.92f), static_cast<int>(midY))));
+        IsTrackBeige(frame->GetPixel(static_cast<int>(slider.x + slider.width * 0.92f), static_cast<int>(midY))));
 
     // Text is drawn, not just laid out: ink in the tagline, white letters on the button.
     Rect tagline = ScreenRect("Card/Tagline");
@@ -116,7 +115,6 @@ TEST_F(EngineDemoSceneTest, ClickOnTheTrackMovesTheSlider) {
 
     auto frame = platform.CaptureFrame();
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(
-        IsTrackBeige(frame->GetPixel(static_cast<int>(r.x + r.width * 0.6f), static_cast<int>(r.center().y))))
+    EXPECT_TRUE(IsTrackBeige(frame->GetPixel(static_cast<int>(r.x + r.width * 0.6f), static_cast<int>(r.center().y))))
         << "the drawn fill follows the value";
 }

@@ -40,8 +40,7 @@ protected:
     }
     std::vector<std::string> FilesInDir() const {
         std::vector<std::string> names;
-        for (auto& e : fs::directory_iterator(m_Dir))
-            names.push_back(e.path().filename().string());
+        for (auto& e : fs::directory_iterator(m_Dir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -149,8 +148,7 @@ TEST_F(PlayerPrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        for (auto& e : fs::directory_iterator(m_Dir))
-            fs::remove(e.path());
+        for (auto& e : fs::directory_iterator(m_Dir)) fs::remove(e.path());
         WriteFile(m_File, text);
         log.Clear();
 

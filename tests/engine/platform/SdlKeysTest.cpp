@@ -41,8 +41,7 @@ TEST(SdlKeysTest, KeyTable) {
         {SDLK_KP_PERIOD, KeyCode::None},
         {SDLK_UNKNOWN, KeyCode::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
+    for (const auto& c : cases) EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
 
 TEST(SdlKeysTest, EveryLetterAndDigitMapsToItsOwnKey) {

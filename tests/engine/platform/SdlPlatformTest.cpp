@@ -23,8 +23,7 @@ public:
     void OnApplicationFocus(bool focused) override { Rec(focused ? "focus" : "blur"); }
     void OnApplicationQuit() override { Rec("quit"); }
     void Rec(const char* e) {
-        if (g_AppEvents)
-            g_AppEvents->push_back(e);
+        if (g_AppEvents) g_AppEvents->push_back(e);
     }
 };
 

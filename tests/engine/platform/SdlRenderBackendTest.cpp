@@ -40,8 +40,7 @@ protected:
     }
     // The surface as SDL stores it: row 0 at the top.
     Color32 SurfaceAt(int x, int sdlRow) const {
-        const auto* row =
-            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(sdlRow) * surface->pitch;
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(sdlRow) * surface->pitch;
         uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
         return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
                 static_cast<uint8_t>(v >> 24)};
@@ -114,8 +113,7 @@ TEST_F(SdlRenderBackendTest, TurnedAndMirroredTexturesKeepTheirOrientation) {
     Texture2D tex(8, 8, "quadrants");
     tex.SetFilter(FilterMode::Point);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            tex.SetPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+        for (int x = 0; x < 8; ++x) tex.SetPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
     struct Case {
         const char* what;
         Vector2 uv[4]; // at the screen corners bottom-left, top-left, top-right, bottom-right
@@ -133,8 +131,7 @@ TEST_F(SdlRenderBackendTest, TurnedAndMirroredTexturesKeepTheirOrientation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DrawVertex v[4];
-        for (int i = 0; i < 4; ++i)
-            v[i] = {corners[i], kWhite, c.uv[i]};
+        for (int i = 0; i < 4; ++i) v[i] = {corners[i], kWhite, c.uv[i]};
         DrawList list;
         list.AddTriangles(&tex, v, 4, idx, 6);
         Clear();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../ui/UiTestHelpers.h"
 #include "engine/assets/Serialization.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,7 +12,6 @@
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "support/TestSupport.h"
-#include "../ui/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;
@@ -56,11 +56,11 @@ TEST_F(RenderPipelineTest, CanvasesDrawBySortOrderThenHierarchyWithOverridesSort
     MakeImage("Z", back, {0, 0, 10, 10}, Shade(6));
 
     // Without override sorting the nested canvas draws inline, in hierarchy order.
-    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(6)), C32(Shade(1)), C32(Shade(2)), C32(Shade(3)),
-                                             C32(Shade(4)), C32(Shade(5))}));
+    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(6)), C32(Shade(1)), C32(Shade(2)), C32(Shade(3)), C32(Shade(4)),
+                                             C32(Shade(5))}));
     popup->GetComponent<Canvas>()->SetOverrideSorting(true);
-    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(6)), C32(Shade(1)), C32(Shade(3)), C32(Shade(4)),
-                                             C32(Shade(5)), C32(Shade(2))}));
+    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(6)), C32(Shade(1)), C32(Shade(3)), C32(Shade(4)), C32(Shade(5)),
+                                             C32(Shade(2))}));
     // Disabled canvases, inactive objects and disabled graphics draw nothing.
     hud->GetComponent<Canvas>()->SetEnabled(false);
     back->SetActive(false);
@@ -117,12 +117,12 @@ TEST_F(RenderPipelineTest, CamerasDrawByDepthWithWorldThenCameraCanvasesThenOver
     MakeImage("onBack", cc, {0, 0, 10, 10}, Shade(7));
     MakeImage("overlay", MakeCanvas("Overlay", -50), {0, 0, 10, 10}, Shade(8));
 
-    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(2)),                 // back camera clears
-                                             C32(Shade(4)),                 // sorting order 0
-                                             C32(Shade(3)), C32(Shade(5)),  // order 1: farther first
-                                             C32(Shade(7)),                 // back camera's canvas
-                                             C32(Shade(6)),                 // front camera (layer 3 only)
-                                             C32(Shade(8))}));              // overlay on top
+    EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(2)),                // back camera clears
+                                             C32(Shade(4)),                // sorting order 0
+                                             C32(Shade(3)), C32(Shade(5)), // order 1: farther first
+                                             C32(Shade(7)),                // back camera's canvas
+                                             C32(Shade(6)),                // front camera (layer 3 only)
+                                             C32(Shade(8))}));             // overlay on top
     // Sorting layer beats sorting order.
     hidden->SetSortingLayerName("Background");
     back->SetCullingMask(~0);

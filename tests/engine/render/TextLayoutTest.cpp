@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "../ui/UiTestHelpers.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Text.h"
 #include "support/TestSupport.h"
-#include "../ui/UiTestHelpers.h"
 
 using namespace engine;
 using testing_support::EngineTest;
 
 namespace {
-float Advance(char32_t c, int size) { return Font::Default()->GetGlyph(c, size).advance; }
+float Advance(char32_t c, int size) {
+    return Font::Default()->GetGlyph(c, size).advance;
+}
 
 float Width(std::u32string_view s, int size = 20) {
     float w = 0;

@@ -50,8 +50,7 @@ TEST_F(FormatTest, AlignmentCountsCharactersNotBytes) {
 }
 
 TEST_F(FormatTest, EveryIntegerWidthAndKind) {
-    EXPECT_EQ(Format("{0} {1} {2} {3}", int8_t{-8}, int16_t{-16}, uint16_t{16}, uint8_t{200}),
-              "-8 -16 16 200");
+    EXPECT_EQ(Format("{0} {1} {2} {3}", int8_t{-8}, int16_t{-16}, uint16_t{16}, uint8_t{200}), "-8 -16 16 200");
     EXPECT_EQ(Format("{0:X}", -1), "FFFFFFFF"); // 32-bit argument, 32 bits of hex
     EXPECT_EQ(Format("{0:X}", int64_t{-1}), "FFFFFFFFFFFFFFFF");
     EXPECT_EQ(Format("{0}", uint64_t{18446744073709551615ull}), "18446744073709551615");
@@ -75,8 +74,7 @@ TEST_F(FormatTest, TextsIgnoreTheirFormat) {
 TEST_F(FormatTest, MalformedFormatsThrow) {
     const char* formats[] = {"{",      "}",   "{0",   "{a}",         "{-1}",      "{0,}", "{0,x}",
                              "{0:{}}", "{1}", "{ 0}", "{0,1000000}", "{1000000}", "a}b"};
-    for (const char* f : formats)
-        EXPECT_THROW(Format(f, 1), FormatError) << f;
+    for (const char* f : formats) EXPECT_THROW(Format(f, 1), FormatError) << f;
 }
 
 TEST_F(FormatTest, AppendFormatKeepsWhatIsThere) {

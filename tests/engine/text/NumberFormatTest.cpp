@@ -183,8 +183,7 @@ TEST_F(NumberFormatTest, ConvenienceFormKeepsTheValuesWidth) {
 
 TEST_F(NumberFormatTest, MalformedFormatsThrow) {
     const char* formats[] = {"K", "Q2", "N100", "N1234"};
-    for (const char* f : formats)
-        EXPECT_THROW(FormatNumber(int64_t{5}, f), FormatError) << f;
+    for (const char* f : formats) EXPECT_THROW(FormatNumber(int64_t{5}, f), FormatError) << f;
     EXPECT_THROW(FormatNumber(2.5, "D2"), FormatError);
     EXPECT_THROW(FormatNumber(2.5, "X"), FormatError);
 }

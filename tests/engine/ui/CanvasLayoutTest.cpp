@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "UiTestHelpers.h"
 #include "engine/ui/CanvasScaler.h"
 #include "support/TestSupport.h"
-#include "UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;
@@ -103,13 +103,13 @@ TEST_F(CanvasLayoutTest, ScalerBlendsWidthAndHeightOnALogScale) {
         float expected;
     } cases[] = {
         {1920, 1080, {1920, 1080}, 0.5f, 1.f},
-        {3840, 1080, {1920, 1080}, 0.f, 2.f},                  // follows the width
-        {3840, 1080, {1920, 1080}, 1.f, 1.f},                  // follows the height
-        {3840, 1080, {1920, 1080}, 0.5f, std::sqrt(2.f)},      // geometric mean, not 1.5
-        {1080, 1920, {1920, 1080}, 0.f, 1080.f / 1920.f},      // portrait phone, landscape design
+        {3840, 1080, {1920, 1080}, 0.f, 2.f},             // follows the width
+        {3840, 1080, {1920, 1080}, 1.f, 1.f},             // follows the height
+        {3840, 1080, {1920, 1080}, 0.5f, std::sqrt(2.f)}, // geometric mean, not 1.5
+        {1080, 1920, {1920, 1080}, 0.f, 1080.f / 1920.f}, // portrait phone, landscape design
         {1080, 1920, {1920, 1080}, 1.f, 1920.f / 1080.f},
         {1080, 1920, {1920, 1080}, 0.5f, 1.f},
-        {720, 1280, {1080, 1920}, 0.25f, 720.f / 1080.f},      // same aspect: any match agrees
+        {720, 1280, {1080, 1920}, 0.25f, 720.f / 1080.f}, // same aspect: any match agrees
     };
     GameObject* canvas = MakeCanvas();
     auto* scaler = canvas->AddComponent<CanvasScaler>();

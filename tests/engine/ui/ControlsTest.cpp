@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "UiTestHelpers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "support/TestSupport.h"
-#include "UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;
@@ -38,17 +38,43 @@ TEST_F(ControlsTest, ButtonTruthTable) {
         Color tint;
         int clicks;
     };
-    auto press = [&](Vector2 p) { PointerMove(p); PointerDown(p); Step(); };
-    auto release = [&](Vector2 p) { PointerUp(p); Step(); };
-    auto move = [&](Vector2 p) { PointerMove(p); Step(); };
+    auto press = [&](Vector2 p) {
+        PointerMove(p);
+        PointerDown(p);
+        Step();
+    };
+    auto release = [&](Vector2 p) {
+        PointerUp(p);
+        Step();
+    };
+    auto move = [&](Vector2 p) {
+        PointerMove(p);
+        Step();
+    };
     const Row rows[] = {
         {"press inside", [&] { press(inside); }, true, colors.pressedColor, 0},
         {"release inside", [&] { release(inside); }, false, colors.normalColor, 1},
-        {"press inside, release outside", [&] { press(inside); release(outside); }, false, colors.normalColor, 1},
+        {"press inside, release outside",
+         [&] {
+             press(inside);
+             release(outside);
+         },
+         false, colors.normalColor, 1},
         {"press, move out and back, release inside",
-         [&] { press(inside); move(outside); move(inside); release(inside); }, false, colors.normalColor, 2},
-        {"press outside, release inside", [&] { press(outside); move(inside); release(inside); }, false,
-         colors.normalColor, 2},
+         [&] {
+             press(inside);
+             move(outside);
+             move(inside);
+             release(inside);
+         },
+         false, colors.normalColor, 2},
+        {"press outside, release inside",
+         [&] {
+             press(outside);
+             move(inside);
+             release(inside);
+         },
+         false, colors.normalColor, 2},
         {"press and release while not interactable",
          [&] {
              button->SetInteractable(false);

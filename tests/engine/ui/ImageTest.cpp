@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "UiTestHelpers.h"
 #include "engine/assets/Serialization.h"
 #include "engine/ui/Image.h"
 #include "support/TestSupport.h"
-#include "UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;
@@ -64,8 +64,10 @@ TEST_F(ImageTest, RadialFillCoversItsShareOfTheRectangle) {
         Draw();
         for (const DrawVertex& v : list.Vertices()) {
             EXPECT_GE(v.position.y, 50.f - 1e-3f);
-            if (clockwise) EXPECT_GE(v.position.x, 50.f - 1e-3f);
-            else EXPECT_LE(v.position.x, 50.f + 1e-3f);
+            if (clockwise)
+                EXPECT_GE(v.position.x, 50.f - 1e-3f);
+            else
+                EXPECT_LE(v.position.x, 50.f + 1e-3f);
         }
     }
 }

@@ -55,9 +55,13 @@ inline std::vector<engine::Color32> QuadColors(const engine::DrawList& list) {
     return out;
 }
 
-inline engine::Color32 C32(engine::Color c) { return engine::Color32::FromColor(c); }
+inline engine::Color32 C32(engine::Color c) {
+    return engine::Color32::FromColor(c);
+}
 
 // Distinct opaque colours for telling quads apart.
-inline engine::Color Shade(int i) { return {static_cast<float>(i) / 16.f, 0.5f, 1.f - static_cast<float>(i) / 16.f, 1.f}; }
+inline engine::Color Shade(int i) {
+    return {static_cast<float>(i) / 16.f, 0.5f, 1.f - static_cast<float>(i) / 16.f, 1.f};
+}
 
 } // namespace ui_test

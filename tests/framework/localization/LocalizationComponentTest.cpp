@@ -24,10 +24,8 @@ protected:
         m_Localization = root->AddComponent<LocalizationComponent>();
         m_Localization->SetHelper(std::make_unique<DefaultLocalizationHelper>());
         m_Localization->SetAssetLoader([](std::string_view path) -> std::optional<std::vector<uint8_t>> {
-            if (path == "zh.bytes")
-                return std::vector<uint8_t>{0x01, 'k', 0x03, 'v', 'a', 'l'};
-            if (path == "bad.bytes")
-                return std::vector<uint8_t>{0x01, 'k', 0x09, 'v'};
+            if (path == "zh.bytes") return std::vector<uint8_t>{0x01, 'k', 0x03, 'v', 'a', 'l'};
+            if (path == "bad.bytes") return std::vector<uint8_t>{0x01, 'k', 0x09, 'v'};
             return std::nullopt;
         });
         m_Events->Subscribe(LoadDictionarySuccessEventArgs::EventId(), m_OnSuccess);

@@ -21,17 +21,14 @@ class LineHelper : public framework::DefaultLocalizationHelper {
 public:
     using DefaultLocalizationHelper::ParseData;
     bool ParseData(LocalizationManager& dictionary, std::string_view text, std::string& error) override {
-        if (text == "throw")
-            throw std::runtime_error("reader blew up");
+        if (text == "throw") throw std::runtime_error("reader blew up");
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
-            if (end == std::string_view::npos)
-                end = text.size();
+            if (end == std::string_view::npos) end = text.size();
             const std::string_view line = text.substr(start, end - start);
             const size_t eq = line.find('=');
-            if (eq == std::string_view::npos ||
-                !dictionary.AddRawString(line.substr(0, eq), line.substr(eq + 1))) {
+            if (eq == std::string_view::npos || !dictionary.AddRawString(line.substr(0, eq), line.substr(eq + 1))) {
                 error = "bad line";
                 return false;
             }
@@ -48,13 +45,11 @@ protected:
         m_Manager.SetLocalizationHelper(&m_Helper);
         m_Manager.SetAssetLoader([this](std::string_view path) -> std::optional<std::vector<uint8_t>> {
             auto it = m_Files.find(std::string(path));
-            if (it == m_Files.end())
-                return std::nullopt;
+            if (it == m_Files.end()) return std::nullopt;
             return std::vector<uint8_t>(it->second.begin(), it->second.end());
         });
-        m_Manager.SetReadCallbacks(
-            [this](const LocalizationManager::ReadSuccess& s) { m_Successes.push_back(s); },
-            [this](const LocalizationManager::ReadFailure& f) { m_Failures.push_back(f); });
+        m_Manager.SetReadCallbacks([this](const LocalizationManager::ReadSuccess& s) { m_Successes.push_back(s); },
+                                   [this](const LocalizationManager::ReadFailure& f) { m_Failures.push_back(f); });
     }
     void TearDown() override { engine::text::Culture::SetCurrent(engine::text::Culture::Invariant()); }
 
@@ -125,8 +120,7 @@ TEST_F(LocalizationManagerTest, ReadDataFailuresKeepEarlierEntriesAndReachTheCal
     EXPECT_EQ(m_Failures[1].ErrorMessage, "reader blew up");
     EXPECT_EQ(m_Failures[2].ErrorMessage, "Can not load dictionary asset 'missing.txt'.");
     EXPECT_NE(m_Failures[3].ErrorMessage.find("truncated"), std::string::npos);
-    for (const auto& f : m_Failures)
-        EXPECT_EQ(f.UserData, &requester);
+    for (const auto& f : m_Failures) EXPECT_EQ(f.UserData, &requester);
     EXPECT_EQ(m_Manager.GetString("one"), "1");
     EXPECT_FALSE(m_Manager.HasRawString("three"));
     EXPECT_FALSE(m_Manager.HasRawString("k"));

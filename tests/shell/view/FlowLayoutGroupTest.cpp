@@ -302,14 +302,10 @@ TEST_F(FlowLayoutGroupTest, AlignmentTests) {
         TextAnchor a;
         bool center, right, middle, lower;
     } table[] = {
-        {TextAnchor::UpperLeft, false, false, false, false},
-        {TextAnchor::UpperCenter, true, false, false, false},
-        {TextAnchor::UpperRight, false, true, false, false},
-        {TextAnchor::MiddleLeft, false, false, true, false},
-        {TextAnchor::MiddleCenter, true, false, true, false},
-        {TextAnchor::MiddleRight, false, true, true, false},
-        {TextAnchor::LowerLeft, false, false, false, true},
-        {TextAnchor::LowerCenter, true, false, false, true},
+        {TextAnchor::UpperLeft, false, false, false, false},  {TextAnchor::UpperCenter, true, false, false, false},
+        {TextAnchor::UpperRight, false, true, false, false},  {TextAnchor::MiddleLeft, false, false, true, false},
+        {TextAnchor::MiddleCenter, true, false, true, false}, {TextAnchor::MiddleRight, false, true, true, false},
+        {TextAnchor::LowerLeft, false, false, false, true},   {TextAnchor::LowerCenter, true, false, false, true},
         {TextAnchor::LowerRight, false, true, false, true},
     };
     Built b = Build(10, 10, {});
@@ -349,8 +345,7 @@ TEST_F(FlowLayoutGroupTest, ComesFromPrefabJson) {
     ASSERT_NE(f, nullptr);
     EXPECT_FLOAT_EQ(f->SpacingX, 6.f);
     EXPECT_FLOAT_EQ(f->SpacingY, 4.f);
-    EXPECT_TRUE(f->ExpandHorizontalSpacing && f->ChildForceExpandWidth && f->ChildForceExpandHeight &&
-                f->invertOrder);
+    EXPECT_TRUE(f->ExpandHorizontalSpacing && f->ChildForceExpandWidth && f->ChildForceExpandHeight && f->invertOrder);
     EXPECT_EQ(f->startAxis(), FlowLayoutGroup::Axis::Vertical);
     EXPECT_EQ(f->GetChildAlignment(), TextAnchor::LowerRight);
     EXPECT_EQ(f->GetPadding(), (RectOffset{1, 2, 3, 4}));

@@ -120,8 +120,7 @@ TEST(SequenceAnimationTest, EulerAnglesAngle) {
         {{0, 0, 0}, {0, 0, 90}, 90.f},  {{0, 0, 0}, {0, 0, 720}, 0.f},
     };
     for (auto& c : cases)
-        EXPECT_NEAR(SequenceAnimation::GetEulerAnglesAngle(c.a, c.b), c.expected, 1e-3f)
-            << c.a.z << " -> " << c.b.z;
+        EXPECT_NEAR(SequenceAnimation::GetEulerAnglesAngle(c.a, c.b), c.expected, 1e-3f) << c.a.z << " -> " << c.b.z;
 }
 
 TEST_F(TweenSequenceTest, SpeedZeroOrBelowRunsWithDurationZeroAndWarns) {
@@ -161,8 +160,7 @@ TEST_F(TweenSequenceTest, AppendAndJoinOrderForwardAndReversed) {
 
     // Reversed: C first with B joined to it, then A; every target jumps to its end at build
     // and heads back to where it was then.
-    for (GameObject* o : {a, b, c})
-        o->GetTransform()->SetPosition({0, 0, 0});
+    for (GameObject* o : {a, b, c}) o->GetTransform()->SetPosition({0, 0, 0});
     auto back = seq->PlayTweenReversed();
     EXPECT_FLOAT_EQ(X(a), 10.f);
     EXPECT_FLOAT_EQ(X(c), 10.f);

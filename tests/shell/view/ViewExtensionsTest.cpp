@@ -127,8 +127,7 @@ TEST_F(ViewExtensionsTest, FindChildrenWithTagListsActiveMatchesFromTheRootDown)
     GameObject* b = GameObject::Create("b", a->GetTransform());
     GameObject* c = GameObject::Create("c", root->GetTransform());
     GameObject* hidden = GameObject::Create("hidden", root->GetTransform());
-    for (GameObject* g : {root, b, c, hidden})
-        g->SetTag("Star");
+    for (GameObject* g : {root, b, c, hidden}) g->SetTag("Star");
     hidden->SetActive(false);
     auto found = TransformExtension::FindChildrenWithTag(root->GetTransform(), "Star");
     std::vector<Transform*> expected = {root->GetTransform(), b->GetTransform(), c->GetTransform()};

@@ -58,8 +58,7 @@ Seen Look(const Texture2D& f) {
                 s.sparkMaxX = std::max(s.sparkMaxX, static_cast<float>(x));
             }
         }
-    if (s.panel)
-        s.panelCenterX = static_cast<float>(sumX / s.panel);
+    if (s.panel) s.panelCenterX = static_cast<float>(sumX / s.panel);
     return s;
 }
 
@@ -155,8 +154,7 @@ protected:
         Frame f;
         f.quads = platform.LastDrawList().QuadCount();
         f.pixels = platform.CaptureFrame();
-        auto dir =
-            std::filesystem::path(CATGAME_ASSET_BAKED_DIR).parent_path() / "test-output" / "view-render";
+        auto dir = std::filesystem::path(CATGAME_ASSET_BAKED_DIR).parent_path() / "test-output" / "view-render";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(platform.SaveScreenshot((dir / file).string()));
         return f;

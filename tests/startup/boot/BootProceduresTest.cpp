@@ -82,14 +82,13 @@ TEST_F(BootProceduresTest, LaunchWithoutTheResourceUpdateInTheListStopsWithAFata
     procedure->Initialize(std::move(list));
     procedure->StartProcedure<LaunchProcedure>();
     EXPECT_NE(dynamic_cast<LaunchProcedure*>(procedure->CurrentProcedure()), nullptr);
-    EXPECT_EQ(log.Count("'UpdateResourcesProcedure' is not in the procedure list", engine::LogLevel::Fatal),
-              1);
+    EXPECT_EQ(log.Count("'UpdateResourcesProcedure' is not in the procedure list", engine::LogLevel::Fatal), 1);
 }
 
 TEST_F(BootProceduresTest, HandOverCallsTheEntryOnceWithFalseAtItsFirstUpdate) {
     std::vector<bool> calls;
-    ASSERT_TRUE(EntryPoints::Register("HotfixEntry", "StartHotfixLogic",
-                                      [&](bool enable) { calls.push_back(enable); }));
+    ASSERT_TRUE(
+        EntryPoints::Register("HotfixEntry", "StartHotfixLogic", [&](bool enable) { calls.push_back(enable); }));
     Launch(true);
     EXPECT_TRUE(calls.empty()); // not at enter
     Step();

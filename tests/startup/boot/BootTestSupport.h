@@ -52,27 +52,24 @@ protected:
     void BuildRoot(Parts parts = {}) {
         root = engine::GameObject::Create("GameFramework");
         base = Add<framework::BaseComponent>("Base");
-        if (parts.debugger)
-            debugger = Add<framework::DebuggerComponent>("Debugger");
+        if (parts.debugger) debugger = Add<framework::DebuggerComponent>("Debugger");
         events = Add<framework::EventComponent>("Event");
         fsm = Add<framework::FsmComponent>("Fsm");
         procedure = Add<framework::ProcedureComponent>("Procedure");
-        if (parts.resource)
-            resource = Add<framework::ResourceComponent>("Resource");
+        if (parts.resource) resource = Add<framework::ResourceComponent>("Resource");
         setting = Add<framework::SettingComponent>("Setting");
         if (parts.ui) {
             ui = Add<framework::UIComponent>("UI");
             engine::GameObject* cameraObject = engine::GameObject::Create("UICamera", ui->GetTransform());
             camera = cameraObject->AddComponent<engine::Camera>();
-            engine::GameObject* canvasObject = engine::GameObject::Create(
-                "Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect);
+            engine::GameObject* canvasObject =
+                engine::GameObject::Create("Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect);
             canvas = canvasObject->AddComponent<engine::Canvas>();
             canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
             canvas->SetWorldCamera(camera);
             scaler = canvasObject->AddComponent<engine::CanvasScaler>();
         }
-        if (parts.host)
-            host = Add<startup::GFBuiltin>("Builtin");
+        if (parts.host) host = Add<startup::GFBuiltin>("Builtin");
     }
 
     engine::GameObject* root = nullptr;

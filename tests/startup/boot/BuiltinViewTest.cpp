@@ -60,9 +60,7 @@ protected:
     template <class T> T* Find(const char* path) {
         return root->GetTransform()->Find(path)->GetGameObject()->template GetComponent<T>();
     }
-    bool Shown(const char* path) {
-        return root->GetTransform()->Find(path)->GetGameObject()->ActiveInHierarchy();
-    }
+    bool Shown(const char* path) { return root->GetTransform()->Find(path)->GetGameObject()->ActiveInHierarchy(); }
     std::string TextOf(const char* path) { return Find<engine::Text>(path)->GetText(); }
 
     engine::GameObject* root = nullptr;
@@ -168,8 +166,7 @@ TEST_F(BuiltinViewTest, CallbackThatShowsTheNextDialogKeepsItOpen) {
 
 TEST_F(BuiltinViewTest, RealClickThroughTheEventSystemRunsTheCallback) {
     // The dialog on a screen canvas, clicked where the yes button lies.
-    auto* canvasObject =
-        engine::GameObject::Create("Canvas", nullptr, engine::GameObject::TransformKind::Rect);
+    auto* canvasObject = engine::GameObject::Create("Canvas", nullptr, engine::GameObject::TransformKind::Rect);
     canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<engine::GraphicRaycaster>();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

@@ -45,9 +45,8 @@ TEST_F(FrameworkHostTest, CanvasFitsTheScreenOnceWithTheMatchOfItsShape) {
         EXPECT_EQ(scaler->GetReferenceResolution().y, 1080.f);
         EXPECT_EQ(scaler->GetMatchWidthOrHeight(), row.match);
         EXPECT_EQ(GFBuiltin::CanvasMatchFor(row.width, row.height), row.match);
-        std::string line =
-            std::string("<color=#2BD988>----------UI适配: 设计分辨率=(1920, 1080), 屏幕比例=") + row.ratio +
-            ", Match=" + (row.match == 1.f ? "1" : "0") + "----------</color>";
+        std::string line = std::string("<color=#2BD988>----------UI适配: 设计分辨率=(1920, 1080), 屏幕比例=") +
+                           row.ratio + ", Match=" + (row.match == 1.f ? "1" : "0") + "----------</color>";
         EXPECT_EQ(log.Count(line, engine::LogLevel::Info), 1);
         // Later screen changes are not followed.
         E().Screen().width = row.height;

@@ -123,8 +123,7 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_EQ(GFBuiltin::Resource()->GetResourceMode(), framework::ResourceMode::Package);
     EXPECT_TRUE(GFBuiltin::Base()->EditorResourceMode());
     EXPECT_FALSE(GFBuiltin::Debugger()->ActiveWindow()); // the shipped settings have DebugMode off
-    EXPECT_NE(dynamic_cast<startup::LoadHotfixDllProcedure*>(GFBuiltin::Procedure()->CurrentProcedure()),
-              nullptr);
+    EXPECT_NE(dynamic_cast<startup::LoadHotfixDllProcedure*>(GFBuiltin::Procedure()->CurrentProcedure()), nullptr);
     EXPECT_EQ(engine::text::Culture::Current().Name, "en-GB");
     // The helpers the scene names by type are plugged in from the boot layer's registry.
     EXPECT_NE(framework::TextUtility::GetTextHelper(), nullptr);
@@ -163,8 +162,7 @@ TEST_F(LaunchSceneTest, TipsDialogShowsOverTheBootViewAndClosesOnAClick) {
     ASSERT_TRUE(loaded);
     bool updated = false;
     GFBuiltin::BuiltinView()->ShowDialog(
-        "New Version!", "发现新版本，更新后可以遇见更多猫咪。", "UPDATE", "LATER", [&] { updated = true; },
-        [] {});
+        "New Version!", "发现新版本，更新后可以遇见更多猫咪。", "UPDATE", "LATER", [&] { updated = true; }, [] {});
     Frames(2); // the button row lays out at the end of the frame
     auto frame = platform.CaptureFrame();
     ASSERT_TRUE(frame);
@@ -173,8 +171,7 @@ TEST_F(LaunchSceneTest, TipsDialogShowsOverTheBootViewAndClosesOnAClick) {
     EXPECT_GT(Count(*frame, ScreenRect("BuiltinView/TipsDialog/Panel/Ribbon"), IsWhite), 300);
     EXPECT_GT(Count(*frame, ScreenRect("BuiltinView/TipsDialog/Panel/Buttons/Yes"), IsGreen), 3000);
     engine::Rect panel = ScreenRect("BuiltinView/TipsDialog/Panel");
-    EXPECT_TRUE(
-        IsPanel(frame->GetPixel(static_cast<int>(panel.x + 120), static_cast<int>(panel.center().y))));
+    EXPECT_TRUE(IsPanel(frame->GetPixel(static_cast<int>(panel.x + 120), static_cast<int>(panel.center().y))));
 
     // A real click, as SDL delivers it (window y runs down).
     engine::Rect yes = ScreenRect("BuiltinView/TipsDialog/Panel/Buttons/Yes");

@@ -13,25 +13,21 @@ namespace engine {
 namespace {
 
 bool ParseInt(const std::string& text, int64_t& out) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 bool EndsWithPng(const std::string& file) {
-    if (file.size() < 5)
-        return false;
+    if (file.size() < 5) return false;
     std::string ext = file.substr(file.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".png" && file[file.size() - 5] != '/';
 }
 
@@ -43,53 +39,46 @@ const std::map<std::string, Reader, std::less<>>& ValueOptions() {
         {"--frames",
          [](const std::string& v, LaunchOptions& o) -> std::string {
              int64_t n = 0;
-             if (!ParseInt(v, n) || n < 1)
-                 return "needs a whole number of frames, 1 or more";
+             if (!ParseInt(v, n) || n < 1) return "needs a whole number of frames, 1 or more";
              o.frames = n;
              return {};
          }},
         {"--seconds",
          [](const std::string& v, LaunchOptions& o) -> std::string {
              double s = 0;
-             if (!ParseDouble(v, s) || s <= 0)
-                 return "needs a number of seconds above 0";
+             if (!ParseDouble(v, s) || s <= 0) return "needs a number of seconds above 0";
              o.seconds = s;
              return {};
          }},
         {"--fixed-step",
          [](const std::string& v, LaunchOptions& o) -> std::string {
              double s = 0;
-             if (!ParseDouble(v, s) || s <= 0 || s > 1)
-                 return "needs a step in seconds above 0 and at most 1";
+             if (!ParseDouble(v, s) || s <= 0 || s > 1) return "needs a step in seconds above 0 and at most 1";
              o.fixedStep = s;
              return {};
          }},
         {"--screenshot",
          [](const std::string& v, LaunchOptions& o) -> std::string {
-             if (!EndsWithPng(v))
-                 return "needs a file name ending in .png";
+             if (!EndsWithPng(v)) return "needs a file name ending in .png";
              o.screenshot = v;
              return {};
          }},
         {"--data-dir",
          [](const std::string& v, LaunchOptions& o) -> std::string {
-             if (v.empty())
-                 return "needs a folder";
+             if (v.empty()) return "needs a folder";
              o.dataDir = v;
              return {};
          }},
         {"--log-level",
          [](const std::string& v, LaunchOptions& o) -> std::string {
              LogLevel level;
-             if (!ParseLogLevel(v, level))
-                 return "needs one of debug, info, warning, error, fatal";
+             if (!ParseLogLevel(v, level)) return "needs one of debug, info, warning, error, fatal";
              o.logLevel = level;
              return {};
          }},
         {"--scene",
          [](const std::string& v, LaunchOptions& o) -> std::string {
-             if (!AssetPaths::IsSafeRelative(v))
-                 return "needs a scene name inside the game's assets";
+             if (!AssetPaths::IsSafeRelative(v)) return "needs a scene name inside the game's assets";
              o.scene = v;
              return {};
          }},
@@ -121,8 +110,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         auto it = ValueOptions().find(name);
         if (it == ValueOptions().end()) {
-            r.error =
-                name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument '" + name + "'";
+            r.error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument '" + name + "'";
             return r;
         }
         std::string value;
@@ -159,16 +147,13 @@ std::string CommandLineUsage() {
 
 std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (xdgDataHome && xdgDataHome[0] == '/')
-        return std::string(xdgDataHome) + "/catgame";
-    if (home && home[0])
-        return std::string(home) + "/.local/share/catgame";
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/catgame";
+    if (home && home[0]) return std::string(home) + "/.local/share/catgame";
     return "catgame-data";
 }
 
 bool ShouldRunHeadless(bool headlessFlag, const char* display, const char* waylandDisplay) {
-    if (headlessFlag)
-        return true;
+    if (headlessFlag) return true;
     bool hasDisplay = (display && display[0]) || (waylandDisplay && waylandDisplay[0]);
     return !hasDisplay;
 }

@@ -15,18 +15,14 @@ namespace engine {
 SdlPlatform::~SdlPlatform() {
     Detach();
     m_Backend.reset(); // its textures belong to the renderer
-    if (m_Renderer)
-        SDL_DestroyRenderer(m_Renderer);
-    if (m_Target)
-        SDL_FreeSurface(m_Target);
-    if (m_Window)
-        SDL_DestroyWindow(m_Window);
+    if (m_Renderer) SDL_DestroyRenderer(m_Renderer);
+    if (m_Target) SDL_FreeSurface(m_Target);
+    if (m_Window) SDL_DestroyWindow(m_Window);
     if (m_Audio) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (m_SdlStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (m_SdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool SdlPlatform::Init(const PlatformConfig& config) {
@@ -43,10 +39,8 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
     m_SdlStarted = true;
 
     if (m_Headless) {
-        m_Target =
-            SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (m_Target)
-            m_Renderer = SDL_CreateSoftwareRenderer(m_Target);
+        m_Target = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (m_Target) m_Renderer = SDL_CreateSoftwareRenderer(m_Target);
         if (!m_Renderer) {
             Log::Errorf("The software renderer couldn't start: {}", SDL_GetError());
             return false;
@@ -60,8 +54,8 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
             w = std::max(320, static_cast<int>(w * scale));
             h = std::max(180, static_cast<int>(h * scale));
         }
-        m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_Window) {
             Log::Errorf("The window couldn't be opened: {}", SDL_GetError());
             return false;
@@ -81,9 +75,8 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_Renderer, &info);
-    Log::Infof("Video: {} driver, {} renderer, {}x{}",
-               SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", info.name ? info.name : "?",
-               m_OutputWidth, m_OutputHeight);
+    Log::Infof("Video: {} driver, {} renderer, {}x{}", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?",
+               info.name ? info.name : "?", m_OutputWidth, m_OutputHeight);
 
     if (config.audio) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -109,8 +102,8 @@ void SdlPlatform::UpdateOutputSize() {
         m_Engine->Screen().width = m_OutputWidth;
         m_Engine->Screen().height = m_OutputHeight;
         float ddpi = 0;
-        if (m_Window &&
-            SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_Window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        if (m_Window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_Window), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0)
             m_Engine->Screen().dpi = ddpi;
     }
 }
@@ -122,16 +115,14 @@ void SdlPlatform::Attach(Engine& engine) {
 }
 
 void SdlPlatform::Detach() {
-    if (m_Engine)
-        m_Engine->SetRenderer(nullptr);
+    if (m_Engine) m_Engine->SetRenderer(nullptr);
     m_Engine = nullptr;
 }
 
 Vector2 SdlPlatform::ToScreen(float x, float y) const {
     // Window coordinates can differ from drawable pixels on high-density displays.
     int ww = m_OutputWidth, wh = m_OutputHeight;
-    if (m_Window)
-        SDL_GetWindowSize(m_Window, &ww, &wh);
+    if (m_Window) SDL_GetWindowSize(m_Window, &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(m_OutputWidth) / ww : 1.f;
     float sy = wh > 0 ? static_cast<float>(m_OutputHeight) / wh : 1.f;
     return {x * sx, static_cast<float>(m_OutputHeight - 1) - y * sy};
@@ -142,24 +133,20 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         m_QuitEvent = true;
         return;
     }
-    if (!m_Engine)
-        return;
+    if (!m_Engine) return;
     InputState& input = m_Engine->Input();
     switch (ev.type) {
     case SDL_MOUSEMOTION:
-        input.Push(
-            InputEvent::Pointer(InputEvent::Type::PointerMove,
-                                ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
+        input.Push(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                       ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int button = MouseButtonFromSdl(ev.button.button);
-        if (button < 0)
-            break;
-        auto type =
-            ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-        input.Push(InputEvent::Pointer(
-            type, ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), button));
+        if (button < 0) break;
+        auto type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+        input.Push(InputEvent::Pointer(type, ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
+                                       button));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -183,11 +170,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        if (ev.key.repeat)
-            break; // held keys repeat; the game wants the press once
+        if (ev.key.repeat) break; // held keys repeat; the game wants the press once
         KeyCode k = KeyFromSdl(ev.key.keysym.sym);
-        if (k != KeyCode::None)
-            input.Push(InputEvent::Key(k, ev.type == SDL_KEYDOWN));
+        if (k != KeyCode::None) input.Push(InputEvent::Key(k, ev.type == SDL_KEYDOWN));
         break;
     }
     case SDL_WINDOWEVENT:
@@ -231,33 +216,27 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
 
 bool SdlPlatform::PumpEvents() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-        HandleEvent(ev);
+    while (SDL_PollEvent(&ev)) HandleEvent(ev);
     return !m_QuitEvent;
 }
 
 void SdlPlatform::Render() {
-    if (!m_Engine || !m_Renderer)
-        return;
+    if (!m_Engine || !m_Renderer) return;
     m_Frame.Clear();
     RenderPipeline::BuildFrame(*m_Engine, m_Frame, m_OutputWidth, m_OutputHeight);
     SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_Renderer);
     m_Backend->Draw(m_Frame, m_OutputWidth, m_OutputHeight);
     // A window's back buffer is undefined after present, so a wanted screenshot is read now.
-    if (m_CaptureEachFrame)
-        m_LastFrame = m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
+    if (m_CaptureEachFrame) m_LastFrame = m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
     SDL_RenderPresent(m_Renderer);
     m_HasFrame = true;
 }
 
 std::unique_ptr<Texture2D> SdlPlatform::CaptureFrame() {
-    if (!m_HasFrame || !m_Backend)
-        return nullptr;
-    if (m_Headless)
-        return m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
-    if (!m_LastFrame)
-        return nullptr;
+    if (!m_HasFrame || !m_Backend) return nullptr;
+    if (m_Headless) return m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
+    if (!m_LastFrame) return nullptr;
     auto copy = std::make_unique<Texture2D>(m_LastFrame->Width(), m_LastFrame->Height(), "frame");
     copy->Pixels() = m_LastFrame->Pixels();
     return copy;
@@ -269,8 +248,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& file) {
         Log::Errorf("Screenshot '{}' not written: no frame was drawn", file);
         return false;
     }
-    if (!frame->SavePng(file))
-        return false;
+    if (!frame->SavePng(file)) return false;
     Log::Infof("Screenshot saved to {} ({}x{})", file, frame->Width(), frame->Height());
     return true;
 }
@@ -284,8 +262,7 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
         Log::Error("A fixed step needs an engine made with a ManualClock; running on real time");
     m_CaptureEachFrame = !m_Headless && !options.screenshot.empty();
 
-    const auto frameTime =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     auto next = Clock::now();
     int64_t frames = 0;
     while (PumpEvents()) {
@@ -295,16 +272,12 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
             next = Clock::now();
             continue;
         }
-        if (manual)
-            manual->Advance(step);
+        if (manual) manual->Advance(step);
         engine.RunFrame();
         ++frames;
-        if (engine.QuitRequested())
-            break;
-        if (options.frames && frames >= *options.frames)
-            break;
-        if (options.seconds && engine.Time().unscaledTime + 1e-9 >= *options.seconds)
-            break;
+        if (engine.QuitRequested()) break;
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && engine.Time().unscaledTime + 1e-9 >= *options.seconds) break;
         if (!manual) {
             // Vsync usually did the waiting already; this caps the rate where it didn't.
             next += frameTime;
@@ -318,8 +291,7 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
     Log::Infof("Quitting after {} frames, {:.2f} s of game time", frames, engine.Time().unscaledTime);
     engine.SendApplicationQuit();
     int rc = 0;
-    if (!options.screenshot.empty() && !SaveScreenshot(options.screenshot))
-        rc = 1;
+    if (!options.screenshot.empty() && !SaveScreenshot(options.screenshot)) rc = 1;
     Detach();
     return rc;
 }

@@ -41,8 +41,7 @@ SdlRenderBackend::~SdlRenderBackend() {
         std::lock_guard lock(reg.mutex);
         std::erase(reg.backends, this);
     }
-    for (auto& [id, e] : m_Textures)
-        SDL_DestroyTexture(e.texture);
+    for (auto& [id, e] : m_Textures) SDL_DestroyTexture(e.texture);
 }
 
 void SdlRenderBackend::FreeDestroyed() {
@@ -67,8 +66,7 @@ SDL_Texture* SdlRenderBackend::GpuCopy(const Texture2D& texture) const {
 
 void SdlRenderBackend::UploadRect(SDL_Texture* target, const Texture2D& texture, RectInt rect) {
     rect = rect.Intersect({0, 0, texture.Width(), texture.Height()});
-    if (rect.Empty())
-        return;
+    if (rect.Empty()) return;
     const auto& pixels = texture.Pixels();
     const size_t w = static_cast<size_t>(rect.width);
     m_Staging.resize(w * static_cast<size_t>(rect.height));
@@ -87,20 +85,18 @@ void SdlRenderBackend::UploadRect(SDL_Texture* target, const Texture2D& texture,
 SDL_Texture* SdlRenderBackend::Prepare(Texture2D& texture) {
     auto it = m_Textures.find(texture.Id());
     if (it == m_Textures.end()) {
-        if (m_Failed.count(texture.Id()))
-            return nullptr;
+        if (m_Failed.count(texture.Id())) return nullptr;
         // ABGR8888 is the byte order R, G, B, A in memory, which is how Color32 is laid out.
         SDL_Texture* t = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                            texture.Width(), texture.Height());
         if (!t) {
-            Log::Errorf("Texture '{}' ({}x{}) couldn't be created on the renderer: {}", texture.Name(),
-                        texture.Width(), texture.Height(), SDL_GetError());
+            Log::Errorf("Texture '{}' ({}x{}) couldn't be created on the renderer: {}", texture.Name(), texture.Width(),
+                        texture.Height(), SDL_GetError());
             m_Failed[texture.Id()] = true;
             return nullptr;
         }
         Entry e{t, texture.Width(), texture.Height(), texture.Filter()};
-        SDL_SetTextureScaleMode(t,
-                                e.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, e.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         texture.TakePendingUpload();
         UploadRect(t, texture, {0, 0, texture.Width(), texture.Height()});
         it = m_Textures.emplace(texture.Id(), e).first;
@@ -108,12 +104,10 @@ SDL_Texture* SdlRenderBackend::Prepare(Texture2D& texture) {
     }
     Entry& e = it->second;
     RectInt pending = texture.TakePendingUpload();
-    if (!pending.Empty())
-        UploadRect(e.texture, texture, pending);
+    if (!pending.Empty()) UploadRect(e.texture, texture, pending);
     if (e.filter != texture.Filter()) {
         e.filter = texture.Filter();
-        SDL_SetTextureScaleMode(e.texture,
-                                e.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(e.texture, e.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return e.texture;
 }
@@ -133,8 +127,7 @@ void NormaliseQuadsForSdl(uint32_t* idx, size_t count, float* xy, const float* u
     // The corners of an axis-aligned rectangle split along a diagonal, or false.
     auto asRectangle = [&](const uint32_t* a, const uint32_t* b, uint32_t out[4]) {
         for (const uint32_t* t : {a, b})
-            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
-                return false;
+            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return false;
         uint32_t shared[2] = {0, 0};
         uint32_t own[2] = {0, 0};
         int ns = 0, no = 0;
@@ -147,37 +140,30 @@ void NormaliseQuadsForSdl(uint32_t* idx, size_t count, float* xy, const float* u
             else
                 return false;
         }
-        if (ns != 2 || no != 1)
-            return false;
+        if (ns != 2 || no != 1) return false;
         for (int i = 0; i < 3; ++i)
-            if (a[i] != shared[0] && a[i] != shared[1])
-                own[1] = a[i];
+            if (a[i] != shared[0] && a[i] != shared[1]) own[1] = a[i];
         // The two shared corners, then the one each triangle has of its own.
         uint32_t c[4] = {shared[0], own[0], shared[1], own[1]};
         float x0 = std::min({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
         float x1 = std::max({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
         float y0 = std::min({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
         float y1 = std::max({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
-        if (x0 == x1 || y0 == y1)
-            return false;
+        if (x0 == x1 || y0 == y1) return false;
         int slots[4] = {-1, -1, -1, -1}; // TL, TR, BR, BL
         for (uint32_t v : c) {
             bool left = X(v) == x0, right = X(v) == x1, top = Y(v) == y0, bottom = Y(v) == y1;
             int slot = left && top ? 0 : right && top ? 1 : right && bottom ? 2 : left && bottom ? 3 : -1;
-            if (slot < 0 || slots[slot] != -1)
-                return false;
+            if (slot < 0 || slots[slot] != -1) return false;
             slots[slot] = static_cast<int>(v);
         }
         // Shared corners must be opposite (0-2 or 1-3), or the triangles don't tile the rectangle.
-        bool diagonal =
-            (static_cast<int>(shared[0]) == slots[0] && static_cast<int>(shared[1]) == slots[2]) ||
-            (static_cast<int>(shared[0]) == slots[2] && static_cast<int>(shared[1]) == slots[0]) ||
-            (static_cast<int>(shared[0]) == slots[1] && static_cast<int>(shared[1]) == slots[3]) ||
-            (static_cast<int>(shared[0]) == slots[3] && static_cast<int>(shared[1]) == slots[1]);
-        if (!diagonal)
-            return false;
-        for (int i = 0; i < 4; ++i)
-            out[i] = static_cast<uint32_t>(slots[i]);
+        bool diagonal = (static_cast<int>(shared[0]) == slots[0] && static_cast<int>(shared[1]) == slots[2]) ||
+                        (static_cast<int>(shared[0]) == slots[2] && static_cast<int>(shared[1]) == slots[0]) ||
+                        (static_cast<int>(shared[0]) == slots[1] && static_cast<int>(shared[1]) == slots[3]) ||
+                        (static_cast<int>(shared[0]) == slots[3] && static_cast<int>(shared[1]) == slots[1]);
+        if (!diagonal) return false;
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<uint32_t>(slots[i]);
         return true;
     };
     bool havePrev = false;
@@ -209,8 +195,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
     FreeDestroyed();
     const auto& verts = list.Vertices();
     const auto& indices = list.Indices();
-    if (list.Commands().empty() || verts.empty())
-        return;
+    if (list.Commands().empty() || verts.empty()) return;
 
     m_Positions.resize(verts.size() * 2);
     m_Uvs.resize(verts.size() * 2);
@@ -223,8 +208,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
     }
 
     for (const DrawCommand& cmd : list.Commands()) {
-        if (cmd.indexCount == 0)
-            continue;
+        if (cmd.indexCount == 0) continue;
         if (static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > indices.size()) {
             Log::Error("A draw command reaches past the end of its index list; skipped");
             continue;
@@ -232,8 +216,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
         SDL_Texture* tex = nullptr;
         if (cmd.texture) {
             tex = Prepare(*cmd.texture);
-            if (!tex)
-                continue;
+            if (!tex) continue;
         }
         SDL_BlendMode mode = cmd.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (tex)
@@ -244,8 +227,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
         if (cmd.clip.Empty()) {
             SDL_RenderSetClipRect(m_Renderer, nullptr);
         } else {
-            SDL_Rect clip{cmd.clip.x, height - (cmd.clip.y + cmd.clip.height), cmd.clip.width,
-                          cmd.clip.height};
+            SDL_Rect clip{cmd.clip.x, height - (cmd.clip.y + cmd.clip.height), cmd.clip.width, cmd.clip.height};
             SDL_RenderSetClipRect(m_Renderer, &clip);
         }
 
@@ -258,8 +240,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
         }
         const uint32_t base = *lo;
         m_Indices.resize(cmd.indexCount);
-        for (uint32_t k = 0; k < cmd.indexCount; ++k)
-            m_Indices[k] = first[k] - base;
+        for (uint32_t k = 0; k < cmd.indexCount; ++k) m_Indices[k] = first[k] - base;
         NormaliseQuadsForSdl(m_Indices.data(), cmd.indexCount, &m_Positions[base * 2],
                              tex ? &m_Uvs[base * 2] : nullptr);
         const int count = static_cast<int>(*hi - base + 1);
@@ -273,8 +254,7 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
 }
 
 std::unique_ptr<Texture2D> SdlRenderBackend::ReadPixels(int width, int height) const {
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     std::vector<Color32> top(static_cast<size_t>(width) * static_cast<size_t>(height));
     if (SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(),
                              width * static_cast<int>(sizeof(Color32))) != 0) {

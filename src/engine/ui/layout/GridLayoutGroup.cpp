@@ -46,8 +46,7 @@ int GridLayoutGroup::FitCount(int axis) const {
     float size = rt ? rt->GetRect().size()[axis] : 0.f;
     float padding = static_cast<float>(axis == 0 ? m_Padding.Horizontal() : m_Padding.Vertical());
     float step = m_CellSize[axis] + m_Spacing[axis];
-    if (step <= 0)
-        return std::max(1, static_cast<int>(m_RectChildren.size()));
+    if (step <= 0) return std::max(1, static_cast<int>(m_RectChildren.size()));
     return std::max(1, static_cast<int>(std::floor((size - padding + m_Spacing[axis] + 0.001f) / step)));
 }
 
@@ -85,8 +84,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     int n = static_cast<int>(m_RectChildren.size());
-    if (n == 0)
-        return;
+    if (n == 0) return;
     int countX = 1, countY = 1;
     if (m_Constraint == Constraint::FixedColumnCount) {
         countX = m_ConstraintCount;
@@ -110,39 +108,30 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualY = std::clamp(countY, 1, n);
         actualX = std::clamp(countX, 1, CeilDiv(n, perMain));
     }
-    Vector2 required{
-        static_cast<float>(actualX) * m_CellSize.x + static_cast<float>(actualX - 1) * m_Spacing.x,
-        static_cast<float>(actualY) * m_CellSize.y + static_cast<float>(actualY - 1) * m_Spacing.y};
+    Vector2 required{static_cast<float>(actualX) * m_CellSize.x + static_cast<float>(actualX - 1) * m_Spacing.x,
+                     static_cast<float>(actualY) * m_CellSize.y + static_cast<float>(actualY - 1) * m_Spacing.y};
     float start = GetStartOffset(axis, required[axis]);
     for (int i = 0; i < n; ++i) {
         int px = m_StartAxis == Axis::Horizontal ? i % perMain : i / perMain;
         int py = m_StartAxis == Axis::Horizontal ? i / perMain : i % perMain;
-        if (cornerX == 1)
-            px = actualX - 1 - px;
-        if (cornerY == 1)
-            py = actualY - 1 - py;
+        if (cornerX == 1) px = actualX - 1 - px;
+        if (cornerY == 1) py = actualY - 1 - py;
         int cell = axis == 0 ? px : py;
         SetChildAlongAxis(m_RectChildren[static_cast<size_t>(i)], axis,
-                          start + (m_CellSize[axis] + m_Spacing[axis]) * static_cast<float>(cell),
-                          m_CellSize[axis]);
+                          start + (m_CellSize[axis] + m_Spacing[axis]) * static_cast<float>(cell), m_CellSize[axis]);
     }
 }
 
 void GridLayoutGroup::Deserialize(const nlohmann::json& d, PrefabContext&) {
     DeserializeGroup(d);
-    if (auto it = d.find("cellSize"); it != d.end())
-        m_CellSize = ReadVector2(*it, m_CellSize);
-    if (auto it = d.find("spacing"); it != d.end())
-        m_Spacing = ReadVector2(*it, m_Spacing);
+    if (auto it = d.find("cellSize"); it != d.end()) m_CellSize = ReadVector2(*it, m_CellSize);
+    if (auto it = d.find("spacing"); it != d.end()) m_Spacing = ReadVector2(*it, m_Spacing);
     int corner = d.value("startCorner", static_cast<int>(m_StartCorner));
-    if (corner >= 0 && corner <= 3)
-        m_StartCorner = static_cast<Corner>(corner);
+    if (corner >= 0 && corner <= 3) m_StartCorner = static_cast<Corner>(corner);
     int axis = d.value("startAxis", static_cast<int>(m_StartAxis));
-    if (axis == 0 || axis == 1)
-        m_StartAxis = static_cast<Axis>(axis);
+    if (axis == 0 || axis == 1) m_StartAxis = static_cast<Axis>(axis);
     int constraint = d.value("constraint", static_cast<int>(m_Constraint));
-    if (constraint >= 0 && constraint <= 2)
-        m_Constraint = static_cast<Constraint>(constraint);
+    if (constraint >= 0 && constraint <= 2) m_Constraint = static_cast<Constraint>(constraint);
     m_ConstraintCount = std::max(1, d.value("constraintCount", m_ConstraintCount));
 }
 

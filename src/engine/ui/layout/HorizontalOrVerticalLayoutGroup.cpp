@@ -27,9 +27,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight(bool v) {
     SetDirty();
 }
 
-void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis, bool controlSize,
-                                                 bool forceExpand, float& min, float& pref,
-                                                 float& flex) const {
+void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
+                                                 float& min, float& pref, float& flex) const {
     if (controlSize) {
         min = LayoutUtility::GetMinSize(child, axis);
         pref = LayoutUtility::GetPreferredSize(child, axis);
@@ -38,8 +37,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
         min = pref = child->GetRect().size()[axis];
         flex = 0;
     }
-    if (forceExpand)
-        flex = std::max(flex, 1.f);
+    if (forceExpand) flex = std::max(flex, 1.f);
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
@@ -71,8 +69,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
     RectTransform* rt = GetRect();
-    if (!rt)
-        return;
+    if (!rt) return;
     float size = rt->GetRect().size()[axis];
     bool control = axis == 0 ? m_ChildControlWidth : m_ChildControlHeight;
     bool expand = axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;
@@ -109,8 +106,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         }
     }
     float minMaxLerp = 0;
-    if (totalMin != totalPref)
-        minMaxLerp = math::Clamp01((size - totalMin) / (totalPref - totalMin));
+    if (totalMin != totalPref) minMaxLerp = math::Clamp01((size - totalMin) / (totalPref - totalMin));
     for (RectTransform* child : m_RectChildren) {
         float min, pref, flex;
         ChildSizes(child, axis, control, expand, min, pref, flex);

@@ -38,8 +38,8 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    void ChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
-                    float& pref, float& flex) const;
+    void ChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& pref,
+                    float& flex) const;
     float m_Spacing = 0;
     bool m_ChildControlWidth = true;
     bool m_ChildControlHeight = true;

@@ -12,8 +12,7 @@ namespace engine {
 
 bool LayoutElement::IsIgnored(const GameObject& go) {
     for (auto* e : go.GetComponents<LayoutElement>())
-        if (e->IsEnabled() && e->m_IgnoreLayout)
-            return true;
+        if (e->IsEnabled() && e->m_IgnoreLayout) return true;
     return false;
 }
 
@@ -31,19 +30,15 @@ void LayoutElement::Deserialize(const nlohmann::json& d, PrefabContext&) {
 
 namespace {
 template <class Get> float Property(const RectTransform* rect, Get get) {
-    if (!rect || !rect->GetGameObject())
-        return 0.f;
+    if (!rect || !rect->GetGameObject()) return 0.f;
     float best = 0.f;
     int bestPriority = INT32_MIN;
     for (auto& c : rect->GetGameObject()->Components()) {
         auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-        if (!e)
-            continue;
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->IsEnabled())
-            continue;
+        if (!e) continue;
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->IsEnabled()) continue;
         float v = get(*e);
-        if (v < 0)
-            continue;
+        if (v < 0) continue;
         int p = e->LayoutPriority();
         if (p > bestPriority) {
             bestPriority = p;

@@ -14,15 +14,13 @@ LayoutGroup::LayoutGroup(const LayoutGroup& o)
       m_ChildAlignment(o.m_ChildAlignment) {}
 
 void LayoutGroup::SetPadding(RectOffset p) {
-    if (p == m_Padding)
-        return;
+    if (p == m_Padding) return;
     m_Padding = p;
     SetDirty();
 }
 
 void LayoutGroup::SetChildAlignment(TextAnchor a) {
-    if (a == m_ChildAlignment)
-        return;
+    if (a == m_ChildAlignment) return;
     m_ChildAlignment = a;
     SetDirty();
 }
@@ -30,14 +28,11 @@ void LayoutGroup::SetChildAlignment(TextAnchor a) {
 void LayoutGroup::GatherChildren() {
     m_RectChildren.clear();
     GameObject* go = GetGameObject();
-    if (!go)
-        return;
+    if (!go) return;
     for (auto& child : go->Children()) {
-        if (!child->ActiveInHierarchy() || child->IsPendingDestroy())
-            continue;
+        if (!child->ActiveInHierarchy() || child->IsPendingDestroy()) continue;
         auto* rt = child->GetRectTransform();
-        if (!rt || LayoutElement::IsIgnored(*child))
-            continue;
+        if (!rt || LayoutElement::IsIgnored(*child)) continue;
         m_RectChildren.push_back(rt);
     }
 }
@@ -53,16 +48,13 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
-    if (!child)
-        return;
+    if (!child) return;
     SetChildAlongAxis(child, axis, pos, child->GetRect().size()[axis]);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
-    if (!child)
-        return;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
-                                         pos, size);
+    if (!child) return;
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
@@ -71,30 +63,26 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    float required = requiredSpaceWithoutPadding +
-                     static_cast<float>(axis == 0 ? m_Padding.Horizontal() : m_Padding.Vertical());
+    float required =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? m_Padding.Horizontal() : m_Padding.Vertical());
     RectTransform* rt = GetRect();
     float available = rt ? rt->GetRect().size()[axis] : 0.f;
     float surplus = available - required;
-    return static_cast<float>(axis == 0 ? m_Padding.left : m_Padding.top) +
-           surplus * GetAlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? m_Padding.left : m_Padding.top) + surplus * GetAlignmentOnAxis(axis);
 }
 
 std::vector<float> LayoutGroup::Signature() const {
     std::vector<float> s;
     RectTransform* rt = GetRect();
-    if (!rt)
-        return s;
+    if (!rt) return s;
     Vector2 size = rt->GetRect().size();
     s.push_back(size.x);
     s.push_back(size.y);
     GameObject* go = GetGameObject();
     for (auto& child : go->Children()) {
-        if (!child->ActiveInHierarchy() || child->IsPendingDestroy())
-            continue;
+        if (!child->ActiveInHierarchy() || child->IsPendingDestroy()) continue;
         auto* c = child->GetRectTransform();
-        if (!c || LayoutElement::IsIgnored(*child))
-            continue;
+        if (!c || LayoutElement::IsIgnored(*child)) continue;
         // The id's two halves as exact floats would need 64 bits; its bit pattern is enough to
         // notice a different child.
         ObjectId id = child->GetInstanceId();
@@ -123,9 +111,8 @@ void LayoutGroup::LateUpdate() {
         // Compared bitwise so that a NaN size can't make every frame look changed.
         auto sig = Signature();
         if (sig.size() == m_LastSignature.size() &&
-            std::equal(sig.begin(), sig.end(), m_LastSignature.begin(), [](float a, float b) {
-                return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-            }))
+            std::equal(sig.begin(), sig.end(), m_LastSignature.begin(),
+                       [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }))
             return;
     }
     LayoutRebuilder::ForceRebuildLayoutImmediate(LayoutRebuilder::LayoutRoot(GetRect()));
@@ -138,11 +125,9 @@ void LayoutGroup::DeserializeGroup(const nlohmann::json& d) {
             std::all_of(it->begin(), it->end(), [](auto& v) { return v.is_number(); }))
             m_Padding = {(*it)[0].get<int>(), (*it)[1].get<int>(), (*it)[2].get<int>(), (*it)[3].get<int>()};
         else if (it->is_object())
-            m_Padding = {it->value("left", 0), it->value("right", 0), it->value("top", 0),
-                         it->value("bottom", 0)};
+            m_Padding = {it->value("left", 0), it->value("right", 0), it->value("top", 0), it->value("bottom", 0)};
     }
-    if (auto it = d.find("childAlignment"); it != d.end())
-        ReadTextAnchor(*it, m_ChildAlignment);
+    if (auto it = d.find("childAlignment"); it != d.end()) ReadTextAnchor(*it, m_ChildAlignment);
     m_Dirty = true;
 }
 
@@ -151,8 +136,7 @@ bool ReadTextAnchor(const nlohmann::json& j, TextAnchor& out) {
                                   "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     if (j.is_number_integer()) {
         int v = j.get<int>();
-        if (v < 0 || v > 8)
-            return false;
+        if (v < 0 || v > 8) return false;
         out = static_cast<TextAnchor>(v);
         return true;
     }
@@ -169,59 +153,49 @@ bool ReadTextAnchor(const nlohmann::json& j, TextAnchor& out) {
 // ---------------------------------------------------------------------------------------
 namespace {
 bool Active(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c))
-        return b->IsActiveAndEnabled();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) return b->IsActiveAndEnabled();
     return true;
 }
 
 bool ControlsChildren(GameObject& go) {
     for (auto& c : go.Components())
-        if (auto* lc = dynamic_cast<ILayoutController*>(c.get());
-            lc && !lc->ControlsSelf() && Active(c.get()))
+        if (auto* lc = dynamic_cast<ILayoutController*>(c.get()); lc && !lc->ControlsSelf() && Active(c.get()))
             return true;
     return false;
 }
 
 void Collect(GameObject& g, std::vector<GameObject*>& out) {
-    if (!g.ActiveInHierarchy() || !g.GetRectTransform())
-        return;
+    if (!g.ActiveInHierarchy() || !g.GetRectTransform()) return;
     out.push_back(&g);
-    for (auto& c : g.Children())
-        Collect(*c, out);
+    for (auto& c : g.Children()) Collect(*c, out);
 }
 } // namespace
 
 RectTransform* LayoutRebuilder::LayoutRoot(RectTransform* rect) {
-    if (!rect)
-        return nullptr;
+    if (!rect) return nullptr;
     RectTransform* top = rect;
     for (;;) {
         auto* parent = dynamic_cast<RectTransform*>(top->GetParent());
-        if (!parent || !ControlsChildren(*parent->GetGameObject()))
-            break;
+        if (!parent || !ControlsChildren(*parent->GetGameObject())) break;
         top = parent;
     }
     return top;
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
-    if (!root || !root->GetGameObject() || !root->GetGameObject()->ActiveInHierarchy())
-        return;
+    if (!root || !root->GetGameObject() || !root->GetGameObject()->ActiveInHierarchy()) return;
     std::vector<GameObject*> objects;
     Collect(*root->GetGameObject(), objects);
 
     auto forElements = [&](bool reverse, auto&& f) {
         auto visit = [&](GameObject* g) {
             for (auto& c : g->Components())
-                if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && Active(c.get()))
-                    f(*e);
+                if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && Active(c.get())) f(*e);
         };
         if (reverse)
-            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-                visit(*it);
+            for (auto it = objects.rbegin(); it != objects.rend(); ++it) visit(*it);
         else
-            for (GameObject* g : objects)
-                visit(g);
+            for (GameObject* g : objects) visit(g);
     };
     auto forControllers = [&](auto&& f) {
         for (GameObject* g : objects) {
