@@ -1,5 +1,6 @@
 // The composite formatter and the number formats, on any format text and value. Besides not
-// crashing, every finite double must read back exactly from its "R" text.
+// crashing, every finite double and float must read back exactly from its "R" text, and the
+// 15-digit text of a double must read back as a value that writes the same text again.
 #include "engine/text/Culture.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberFormat.h"
@@ -59,9 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!TryParseDouble(text, back) || back != d) std::abort();
     }
     if (std::isfinite(f)) {
-        const std::string text = Format("{0}", f);
+        const std::string text = Format("{0:R}", f);
         float back = 0;
         if (!TryParseFloat(text, back) || back != f) std::abort();
+    }
+    // Any 15-digit decimal survives the trip through a normal double; past the largest double
+    // the cut text itself would not read.
+    if (std::isnormal(d) && std::fabs(d) < 1e308) {
+        const std::string text = Format("{0}", d);
+        double back = 0;
+        if (!TryParseDouble(text, back) || Format("{0}", back) != text) std::abort();
     }
     // The parsers on the same bytes.
     double pd;

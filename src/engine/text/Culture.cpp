@@ -7,8 +7,8 @@
 namespace engine::text {
 namespace {
 
-constexpr Culture kInvariant{"", ".", ",", 3, "-", "+", "%", "NaN", "Infinity", "-Infinity", 2};
-constexpr Culture kEnGB{"en-GB", ".", ",", 3, "-", "+", "%", "NaN", "\u221E", "-\u221E", 2};
+constexpr Culture kInvariant{"", ".", ",", 3, "-", "+", "%", "NaN", "Infinity", "-Infinity", 2, 2, "n %", "-n %"};
+constexpr Culture kEnGB{"en-GB", ".", ",", 3, "-", "+", "%", "NaN", "\u221E", "-\u221E", 2, 2, "n%", "-n%"};
 
 std::atomic<const Culture*> g_Current{&kInvariant};
 

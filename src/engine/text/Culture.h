@@ -23,6 +23,12 @@ struct Culture {
     std::string_view NegativeInfinitySymbol;
     // Decimals of "N" and "F" when the format gives none.
     int NumberDecimalDigits;
+    // Decimals of "P" when the format gives none.
+    int PercentDecimalDigits;
+    // How "P" lays out a value: n is the grouped number, - the negative sign, % the percent
+    // symbol; any other character stands for itself.
+    std::string_view PercentPositivePattern;
+    std::string_view PercentNegativePattern;
 
     static const Culture& Invariant();
     static const Culture& EnGB();

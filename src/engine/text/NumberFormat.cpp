@@ -1,6 +1,7 @@
 #include "engine/text/NumberFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -63,6 +64,42 @@ DecimalNumber DecimalNumber::FromFloat(float value) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
     return FromScientificText(buf, r.ptr, std::signbit(value));
+}
+
+DecimalNumber DecimalNumber::FromDoubleRounded(double value, int significant) {
+    DecimalNumber n;
+    n.m_Negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) return n;
+    // magnitude = mantissa x 2^exponent with an odd mantissa, so the decimal expansion ends
+    // -exponent places after the point: fixed notation with that many decimals is exact (at most
+    // 1,074 of them, for the smallest subnormal; a whole number has at most 309 digits).
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int exponent = binaryExponent - 53 + std::countr_zero(mantissa);
+    char buf[1100];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, std::max(-exponent, 0));
+    if (r.ec != std::errc()) return FromDouble(value); // cannot happen: the buffer fits the longest
+    // The leading digits, cut (not rounded) at kMaxDigits: RoundAt() then sees the true next digit.
+    int integerDigits = 0, leadingZeros = 0;
+    bool fractionPart = false;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p == '.') {
+            fractionPart = true;
+            continue;
+        }
+        if (n.m_Length == 0 && *p == '0') {
+            if (fractionPart) ++leadingZeros;
+            continue;
+        }
+        if (!fractionPart) ++integerDigits;
+        if (n.m_Length < kMaxDigits) n.m_Digits[n.m_Length++] = *p;
+    }
+    n.m_Scale = integerDigits > 0 ? integerDigits : -leadingZeros;
+    n.Trim();
+    n.RoundToSignificant(std::min(significant, kMaxDigits - 1));
+    return n;
 }
 
 void DecimalNumber::Trim() {
@@ -155,6 +192,24 @@ void AppendFixed(std::string& out, DecimalNumber n, int decimals, bool group, co
     if (decimals > 0) {
         out.append(c.DecimalSeparator);
         for (int j = 0; j < decimals; ++j) out.push_back(n.Digit(n.Scale() + j));
+    }
+}
+
+// The value times 100, grouped, laid out by the culture's percent patterns: "P".
+void AppendPercent(std::string& out, DecimalNumber n, int decimals, const Culture& c) {
+    n.ShiftDecimal(2);
+    n.RoundToDecimals(decimals);
+    const std::string_view pattern = ShowsMinus(n) ? c.PercentNegativePattern : c.PercentPositivePattern;
+    n.SetNegative(false);
+    for (const char ch : pattern) {
+        if (ch == 'n')
+            AppendFixed(out, n, decimals, true, c);
+        else if (ch == '-')
+            out.append(c.NegativeSign);
+        else if (ch == '%')
+            out.append(c.PercentSymbol);
+        else
+            out.push_back(ch);
     }
 }
 
@@ -257,16 +312,17 @@ void AppendStandard(std::string& out, const DecimalNumber& n, NumberKind kind, u
     case 'n':
         AppendFixed(out, n, precision >= 0 ? precision : c.NumberDecimalDigits, true, c);
         return;
+    case 'P':
+    case 'p':
+        AppendPercent(out, n, precision >= 0 ? precision : c.PercentDecimalDigits, c);
+        return;
     case 'E':
     case 'e':
         AppendScientific(out, n, precision >= 0 ? precision : 6, letter, c);
         return;
     case 'R':
     case 'r':
-        if (integer) {
-            AppendGeneral(out, n, 0, false, 'E', c);
-            return;
-        }
+        if (integer) ThrowBadFormat();
         precision = -1;
         [[fallthrough]];
     case 'G':
@@ -275,8 +331,9 @@ void AppendStandard(std::string& out, const DecimalNumber& n, NumberKind kind, u
         if (precision > 0) {
             AppendGeneral(out, n, precision, true, e, c);
         } else if (kind == NumberKind::Float || kind == NumberKind::Double) {
-            // Shortest digits; scientific only past the type's usual precision (15 digits for a
-            // double, 7 for a float) or below 0.0001.
+            // The cut digits (or the shortest ones for R); scientific only past the type's usual
+            // precision (15 digits for a double, 7 for a float, more when R needs them) or below
+            // 0.0001.
             const int usual = kind == NumberKind::Float ? 7 : 15;
             DecimalNumber copy = n;
             const int limit = std::max(copy.DigitCount(), usual);
@@ -548,7 +605,7 @@ void AppendNumber(std::string& out, uint64_t value, std::string_view format, con
 }
 
 namespace {
-template <class F> bool AppendNonFinite(std::string& out, F value, const Culture& c) {
+bool AppendNonFinite(std::string& out, double value, const Culture& c) {
     if (std::isnan(value)) {
         out.append(c.NaNSymbol);
         return true;
@@ -559,16 +616,38 @@ template <class F> bool AppendNonFinite(std::string& out, F value, const Culture
     }
     return false;
 }
+
+// A float or double to digits as the format wants them: the shortest round-trip text for "R",
+// otherwise the exact value cut to the type's usual digits (7 or 15), or to the more a G asks for.
+void AppendFloating(std::string& out, double value, NumberKind kind, std::string_view format, const Culture& c) {
+    if (AppendNonFinite(out, value, c)) return;
+    const bool isFloat = kind == NumberKind::Float;
+    char letter;
+    int precision;
+    const bool standard = ParseStandard(format, letter, precision);
+    DecimalNumber n;
+    if (standard && (letter == 'R' || letter == 'r')) {
+        n = isFloat ? DecimalNumber::FromFloat(static_cast<float>(value)) : DecimalNumber::FromDouble(value);
+    } else {
+        const int usual = isFloat ? 7 : 15;
+        int digits = usual;
+        if (standard && (letter == 'G' || letter == 'g') && precision > usual)
+            digits = std::min(precision, isFloat ? 9 : 17);
+        n = DecimalNumber::FromDoubleRounded(value, digits);
+    }
+    if (standard)
+        AppendStandard(out, n, kind, 0, letter, precision, c);
+    else
+        AppendCustom(out, n, format, c);
+}
 } // namespace
 
 void AppendNumber(std::string& out, double value, std::string_view format, const Culture& culture) {
-    if (AppendNonFinite(out, value, culture)) return;
-    AppendNumber(out, DecimalNumber::FromDouble(value), NumberKind::Double, 0, format, culture);
+    AppendFloating(out, value, NumberKind::Double, format, culture);
 }
 
 void AppendNumber(std::string& out, float value, std::string_view format, const Culture& culture) {
-    if (AppendNonFinite(out, value, culture)) return;
-    AppendNumber(out, DecimalNumber::FromFloat(value), NumberKind::Float, 0, format, culture);
+    AppendFloating(out, static_cast<double>(value), NumberKind::Float, format, culture);
 }
 
 std::string FormatNumber(const DecimalNumber& value, std::string_view format) {

@@ -5,10 +5,12 @@
 //   D  integers only: the digits, padded with zeros to the precision ("{0:D2}" of 5 is 05).
 //   F  fixed point with precision decimals (default 2).
 //   N  like F, with the culture's thousands groups ("N0" of 1234 is 1,234).
-//   G  the general form: the shortest text that reads back the same value; scientific
-//      ("1E+15") only for very large or very small values. Also the form of an empty format.
+//   P  the value times 100 as N does it, with the percent sign where the culture puts it
+//      ("P" of 0.12345 is 12.35% in en-GB); the culture's percent decimals (2) by default.
+//   G  the general form: the significant digits without trailing zeros; scientific ("1E+15")
+//      only for very large or very small values. Also the form of an empty format.
 //   E  scientific with precision decimals (default 6) and a three-digit exponent.
-//   R  the same as G without precision.
+//   R  floating point only: the shortest text that reads back the same value (precision ignored).
 //   X  integers only: hexadecimal of the value's bits (x for lower case), padded to the precision.
 // Every other format is a custom pattern: 0 (a digit, always shown), # (a digit when there is
 // one), . (the first one is the decimal point), , (between digit places: thousands groups; just
@@ -17,14 +19,16 @@
 // ; (separates the positive; negative; zero patterns). Any other character stands for itself,
 // as the K in "0.##K".
 //
-// Rounding is half away from zero on the decimal value: integers are exact, and a float or
-// double is taken at its shortest round-trip decimal text (2.675 is 2.675, not the binary value
-// just below it), so "F2" of 2.675 gives 2.68 and "N0" of 0.5 gives 1. A value that rounds to
-// zero never shows a minus sign. NaN and the infinities give the culture's symbols whatever the
-// format.
+// Rounding is half away from zero on the decimal value. Integers and DecimalNumber are exact. A
+// float is first cut to 7 significant digits and a double to 15, rounding its exact binary value,
+// so computing noise does not show: "{0}" of 1.1f * 3 is 3.3, "F2" of 2.675 gives 2.68 and "N0" of
+// 0.5 gives 1. Every format but R and a G asking for more digits than that starts from the cut
+// digits; G with more takes up to 17 digits for a double, 9 for a float, enough to read back the
+// value. A value that rounds to zero never shows a minus sign. NaN and the infinities give the
+// culture's symbols whatever the format.
 //
-// A malformed format (unknown standard letter, D or X of a non-integer, a precision above 99)
-// throws FormatError.
+// A malformed format (unknown standard letter, D or X of a non-integer, R of an integer, a
+// precision above 99) throws FormatError.
 #include "engine/text/Culture.h"
 
 #include <cstdint>
@@ -54,6 +58,9 @@ public:
     // Shortest round-trip decimal of a finite value (callers check NaN and infinity first).
     static DecimalNumber FromDouble(double value);
     static DecimalNumber FromFloat(float value);
+    // The exact binary value of a finite double (a float converts to one exactly) rounded to
+    // significant digits, 1 to kMaxDigits - 1 of them, halves away from zero.
+    static DecimalNumber FromDoubleRounded(double value, int significant);
 
     bool IsZero() const { return m_Length == 0; }
     bool IsNegative() const { return m_Negative; }

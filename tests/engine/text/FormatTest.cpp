@@ -71,6 +71,22 @@ TEST_F(FormatTest, TextsIgnoreTheirFormat) {
     EXPECT_EQ(Format("{0:N2}{1}{2}", s, std::string_view("d"), static_cast<const char*>(nullptr)), "abcd");
 }
 
+TEST_F(FormatTest, PercentAndFloatDigitsThroughPlaceholders) {
+    EXPECT_EQ(Format("{0:P0}", 0.5), "50%");
+    EXPECT_EQ(Format("{0:P}", -0.12345), "-12.35%");
+    EXPECT_EQ(Format("[{0,8:P1}]", 0.125f), "[   12.5%]");
+    EXPECT_EQ(Format("{0}", 1.1f * 3), "3.3");
+    EXPECT_EQ(Format("{0}", 0.1 + 0.2), "0.3");
+    EXPECT_EQ(Format("{0:R}", 0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(Format("{0:N2}", 12345.675f), "12,345.67");
+    try {
+        (void)Format("{0:R}", 7);
+        ADD_FAILURE() << "R of an integer formatted";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "Format specifier was invalid.");
+    }
+}
+
 TEST_F(FormatTest, MalformedFormatsThrow) {
     const char* formats[] = {"{",      "}",   "{0",   "{a}",         "{-1}",      "{0,}", "{0,x}",
                              "{0:{}}", "{1}", "{ 0}", "{0,1000000}", "{1000000}", "a}b"};

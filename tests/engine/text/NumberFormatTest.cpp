@@ -99,9 +99,9 @@ TEST_F(NumberFormatTest, HalvesRoundAwayFromZero) {
 
 TEST_F(NumberFormatTest, GeneralFormOfDoublesAndFloats) {
     const DoubleCase cases[] = {
-        {0.1, "", "0.1"},        {1.0 / 3.0, "", "0.3333333333333333"},
+        {0.1, "", "0.1"},        {1.0 / 3.0, "", "0.333333333333333"},
         {100.0, "", "100"},      {1e14, "", "100000000000000"},
-        {1e15, "", "1E+15"},     {123456789012345680.0, "", "1.2345678901234568E+17"},
+        {1e15, "", "1E+15"},     {123456789012345680.0, "", "1.23456789012346E+17"},
         {0.0001, "", "0.0001"},  {0.00001, "", "1E-05"},
         {-2.5, "G", "-2.5"},     {-0.0, "", "0"},
         {3.14159, "G3", "3.14"}, {0.1 + 0.2, "R", "0.30000000000000004"},
@@ -111,13 +111,112 @@ TEST_F(NumberFormatTest, GeneralFormOfDoublesAndFloats) {
 
     std::string out;
     AppendNumber(out, 0.1f, "", Culture::Current());
-    EXPECT_EQ(out, "0.1"); // the float's own shortest text, not the double's 0.10000000149...
-    out.clear();
-    AppendNumber(out, 16777216.0f, "", Culture::Current());
-    EXPECT_EQ(out, "16777216");
+    EXPECT_EQ(out, "0.1"); // the float's own digits, not the double's 0.10000000149...
     out.clear();
     AppendNumber(out, 1e7f, "", Culture::Current());
     EXPECT_EQ(out, "1E+07");
+}
+
+struct FloatCase {
+    float value;
+    const char* format;
+    const char* expected;
+};
+
+// A float shows 7 significant digits and a double 15, rounded from the exact binary value, so
+// the noise of a computation never reaches the player; "R" still writes every digit needed to
+// read the value back.
+TEST_F(NumberFormatTest, FloatsShowSevenDigitsAndDoublesFifteen) {
+    const FloatCase floats[] = {
+        {1.1f * 3, "", "3.3"},
+        {1.1f * 3, "R", "3.3000002"},
+        {1.1f * 3, "0.#######", "3.3"},
+        {12345.675f, "N2", "12,345.67"}, // stored as 12345.6748046875
+        {std::numeric_limits<float>::max(), "E", "3.402823E+038"},
+        {std::numeric_limits<float>::max(), "", "3.402823E+38"},
+        {std::numeric_limits<float>::max(), "R", "3.4028235E+38"},
+        {std::numeric_limits<float>::denorm_min(), "", "1.401298E-45"},
+        {16777216.0f, "", "1.677722E+07"}, // eight digits: past a float's usual precision
+        {16777216.0f, "R", "16777216"},
+        {1048576.5f, "", "1048577"}, // an exact half at the cut goes away from zero
+        {-1048576.5f, "", "-1048577"},
+        {0.1f, "F10", "0.1000000000"},
+        {0.1f, "G9", "0.100000001"}, // more digits than 7 asked for: the value's own
+        {1.005f, "0.##K", "1.01K"},
+        {-1.005f, "0.##", "-1.01"},
+        {2.5f, "", "2.5"},
+        {-0.0f, "", "0"},
+    };
+    for (const FloatCase& c : floats) {
+        std::string out;
+        AppendNumber(out, c.value, c.format, Culture::Current());
+        EXPECT_EQ(out, c.expected) << c.value << " with " << c.format;
+    }
+
+    const DoubleCase doubles[] = {
+        {0.1 + 0.2, "", "0.3"},
+        {0.1 + 0.2, "F20", "0.30000000000000000000"},
+        {0.1 + 0.2, "E16", "3.0000000000000000E-001"},
+        {1.596255246938475, "", "1.59625524693847"}, // the exact value lies below the half
+        {123456789012345.5, "", "123456789012346"},  // an exact half at the cut
+        {-123456789012345.5, "", "-123456789012346"},
+        {999999999999999.9, "", "1E+15"}, // the cut carries into a new digit
+        {0.1, "G17", "0.10000000000000001"},
+        {0.1, "G20", "0.10000000000000001"},
+        {0.1, "G15", "0.1"},
+        {std::numeric_limits<double>::max(), "", "1.79769313486232E+308"},
+        {std::numeric_limits<double>::max(), "R", "1.7976931348623157E+308"},
+        {std::numeric_limits<double>::denorm_min(), "", "4.94065645841247E-324"},
+        {1.005, "0.##K", "1.01K"},
+        {2.675, "F2", "2.68"},
+    };
+    for (const DoubleCase& c : doubles)
+        EXPECT_EQ(FormatNumber(c.value, c.format), c.expected) << c.value << " with " << c.format;
+}
+
+struct PercentCase {
+    double value;
+    const char* format;
+    const char* enGB;
+    const char* invariant;
+};
+
+TEST_F(NumberFormatTest, PercentFormatInBothCultures) {
+    const PercentCase cases[] = {
+        {0.12345, "P", "12.35%", "12.35 %"},
+        {-0.12345, "P", "-12.35%", "-12.35 %"},
+        {0.12345, "p", "12.35%", "12.35 %"},
+        {0.12345, "P1", "12.3%", "12.3 %"},
+        {0.12345, "P4", "12.3450%", "12.3450 %"},
+        {0.5, "P0", "50%", "50 %"},
+        {0.125, "P0", "13%", "13 %"}, // halves away from zero
+        {-0.125, "P0", "-13%", "-13 %"},
+        {0.0, "P", "0.00%", "0.00 %"},
+        {-0.0, "P", "0.00%", "0.00 %"},
+        {-0.00001, "P", "0.00%", "0.00 %"}, // rounds to zero: no minus sign
+        {1.0, "P1", "100.0%", "100.0 %"},
+        {12.345, "P0", "1,235%", "1,235 %"},
+        {-12345.6789, "P2", "-1,234,567.89%", "-1,234,567.89 %"},
+        {0.001234, "P3", "0.123%", "0.123 %"},
+    };
+    for (const PercentCase& c : cases) {
+        std::string gb, inv;
+        AppendNumber(gb, c.value, c.format, Culture::EnGB());
+        AppendNumber(inv, c.value, c.format, Culture::Invariant());
+        EXPECT_EQ(gb, c.enGB) << c.value << " with " << c.format;
+        EXPECT_EQ(inv, c.invariant) << c.value << " with " << c.format;
+    }
+
+    // Floats are cut to their 7 digits first, integers are exact.
+    EXPECT_EQ(FormatNumber(0.12345f, "P"), "12.35%");
+    EXPECT_EQ(FormatNumber(1.1f * 3, "P0"), "330%");
+    EXPECT_EQ(FormatNumber(3, "P0"), "300%");
+    EXPECT_EQ(FormatNumber(int64_t{-1}, "P"), "-100.00%");
+    EXPECT_EQ(FormatNumber(uint64_t{0}, "P1"), "0.0%");
+    DecimalNumber quarter = DecimalNumber::FromInt64(25);
+    quarter.ShiftDecimal(-2);
+    EXPECT_EQ(FormatNumber(quarter, "P0"), "25%");
+    EXPECT_EQ(FormatNumber(std::numeric_limits<double>::quiet_NaN(), "P"), "NaN");
 }
 
 TEST_F(NumberFormatTest, NonFiniteValuesUseTheCultureSymbols) {
@@ -186,6 +285,27 @@ TEST_F(NumberFormatTest, MalformedFormatsThrow) {
     for (const char* f : formats) EXPECT_THROW(FormatNumber(int64_t{5}, f), FormatError) << f;
     EXPECT_THROW(FormatNumber(2.5, "D2"), FormatError);
     EXPECT_THROW(FormatNumber(2.5, "X"), FormatError);
+}
+
+// "R" is for floating point only, like "D" and "X" are for integers only.
+TEST_F(NumberFormatTest, RoundTripFormatOfAnIntegerThrows) {
+    const auto messageOf = [](auto value, const char* format) {
+        try {
+            (void)FormatNumber(value, format);
+        } catch (const FormatError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const char* formats[] = {"R", "r", "R2"};
+    for (const char* f : formats) {
+        EXPECT_EQ(messageOf(5, f), "Format specifier was invalid.") << f;
+        EXPECT_EQ(messageOf(int64_t{-5}, f), "Format specifier was invalid.") << f;
+        EXPECT_EQ(messageOf(uint64_t{5}, f), "Format specifier was invalid.") << f;
+        EXPECT_EQ(messageOf(uint8_t{5}, f), "Format specifier was invalid.") << f;
+    }
+    EXPECT_EQ(FormatNumber(2.5, "R"), "2.5");
+    EXPECT_EQ(FormatNumber(2.5f, "r"), "2.5");
 }
 
 } // namespace
