@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,23 +25,21 @@ bool ConvertSamples(const uint8_t* data, size_t bytes, uint16_t fromFormat, int 
         out.assign(data, data + bytes);
         return true;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(fromFormat, static_cast<Uint8>(fromChannels), fromRate, toFormat,
-                                                 static_cast<Uint8>(toChannels), toRate);
-    if (!stream) return false;
-    bool ok = SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        int available = SDL_AudioStreamAvailable(stream);
-        out.resize(static_cast<size_t>(std::max(0, available)));
-        int got = available > 0 ? SDL_AudioStreamGet(stream, out.data(), available) : 0;
-        if (got < 0) {
-            ok = false;
-            out.clear();
-        } else {
-            out.resize(static_cast<size_t>(got));
-        }
+    // A converter over the whole buffer keeps the exact length (a stream holds some back).
+    SDL_AudioCVT cvt;
+    const int need = SDL_BuildAudioCVT(&cvt, fromFormat, static_cast<Uint8>(fromChannels), fromRate, toFormat,
+                                       static_cast<Uint8>(toChannels), toRate);
+    if (need < 0 || bytes > static_cast<size_t>(INT32_MAX / std::max(1, cvt.len_mult))) return false;
+    out.resize(bytes * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(out.data(), data, bytes);
+    cvt.buf = out.data();
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        out.clear();
+        return false;
     }
-    SDL_FreeAudioStream(stream);
-    return ok;
+    out.resize(static_cast<size_t>(cvt.len_cvt));
+    return true;
 }
 
 } // namespace audio_detail
