@@ -5,6 +5,13 @@
 
 namespace synth {
 
+namespace {
+// A few milliseconds of fade before a voice's window ends, so no voice ever stops with a click.
+double Release(double t, double seconds) {
+    return std::clamp((seconds - t) / std::min(0.015, seconds / 4), 0.0, 1.0);
+}
+} // namespace
+
 void Buffer::Mix(const Buffer& other, double at, float gain) {
     size_t start = static_cast<size_t>(std::max(0.0, at) * kRate);
     if (start + other.s.size() > s.size()) s.resize(start + other.s.size(), 0.f);
@@ -132,7 +139,7 @@ void Sine(Buffer& out, double t0, double seconds, double f0, double f1, double a
         const double t = static_cast<double>(i) / kRate;
         const double f = f0 * std::pow(f1 / f0, t / seconds);
         phase += 2 * kPi * f / kRate;
-        out.Add(start + i, static_cast<float>(std::sin(phase) * amp * Env(t, attack, decay)));
+        out.Add(start + i, static_cast<float>(std::sin(phase) * amp * Env(t, attack, decay) * Release(t, seconds)));
     }
 }
 
@@ -144,7 +151,7 @@ void Chip(Buffer& out, double t0, double seconds, double freq, double amp, doubl
         const double p = 2 * kPi * freq * t;
         const double v =
             std::sin(p) + 0.28 * std::sin(3 * p) * std::exp(-t / 0.05) + 0.12 * std::sin(5 * p) * std::exp(-t / 0.03);
-        out.Add(start + i, static_cast<float>(v * amp * Env(t, 0.002, decay)));
+        out.Add(start + i, static_cast<float>(v * amp * Env(t, 0.002, decay) * Release(t, seconds)));
     }
 }
 
@@ -217,7 +224,7 @@ void Noise(Buffer& out, double t0, double seconds, Biquad::Kind kind, double f0,
         const double t = static_cast<double>(i) / kRate;
         if (i % 32 == 0) filter.Set(f0 * std::pow(f1 / f0, t / seconds), q);
         const float x = filter.Process(static_cast<float>(rng.Bi()));
-        out.Add(start + i, static_cast<float>(x * amp * Env(t, attack, decay)));
+        out.Add(start + i, static_cast<float>(x * amp * Env(t, attack, decay) * Release(t, seconds)));
     }
 }
 
@@ -307,6 +314,14 @@ void WrapLoop(Buffer& b, double loopSeconds) {
     }
     for (size_t i = loop; i < b.Size(); ++i) b.s[i % loop] += b.s[i];
     b.s.resize(loop);
+}
+
+void TrimSilence(Buffer& b) {
+    const float peak = Peak(b);
+    if (peak <= 0) return;
+    size_t last = b.Size();
+    while (last > 0 && std::fabs(b.s[last - 1]) < peak * 0.001f) --last;
+    b.s.resize(std::min(b.Size(), last + static_cast<size_t>(0.02 * kRate)));
 }
 
 void Trim(Buffer& b, double seconds) {

@@ -106,6 +106,8 @@ void Normalize(Buffer& b, double peak);
 void Normalize(Stereo& b, double peak);
 // Folds everything past loopSeconds back onto the start, so the file loops without a seam.
 void WrapLoop(Buffer& b, double loopSeconds);
+// Cuts the silence after the last sound above -60 dB (a short tail of it stays).
+void TrimSilence(Buffer& b);
 // Ends the buffer at `seconds`.
 void Trim(Buffer& b, double seconds);
 

@@ -7,11 +7,14 @@ namespace synth {
 namespace {
 
 constexpr double kEffectPeak = 0.89;
+// A meow is dense: the same peak would sound twice as loud as a chime.
+constexpr double kVoicePeak = 0.5;
 using K = Biquad::Kind;
 
-Sound Mono(Buffer b, double fadeOut = 0.01) {
+Sound Mono(Buffer b, double fadeOut = 0.01, double peak = kEffectPeak) {
+    TrimSilence(b);
     FadeEdges(b, 0.002, fadeOut);
-    Normalize(b, kEffectPeak);
+    Normalize(b, peak);
     return Sound{{std::move(b), {}}, false};
 }
 
@@ -26,7 +29,7 @@ Buffer Room(const Buffer& dry, float wet, double tail) {
 Sound Coin() {
     Buffer b(0.6);
     Chip(b, 0.0, 0.09, MidiToHz(83), 0.5, 0.2);   // B5
-    Chip(b, 0.075, 0.5, MidiToHz(88), 0.6, 0.22); // E6
+    Chip(b, 0.075, 1.0, MidiToHz(88), 0.6, 0.22); // E6
     Bell(b, 0.075, MidiToHz(100), 0.06, 0.15, 2.0, 1.0);
     return Mono(Room(b, 0.12, 0.3), 0.05);
 }
@@ -149,14 +152,14 @@ Sound BlackCat() {
     Buffer b(1.3);
     Rng rng(18);
     Meow(b, 0.02, 1.15, 310, 470, 250, 0.8, 1.25, rng);
-    return Mono(Room(b, 0.08, 0.3), 0.1);
+    return Mono(Room(b, 0.08, 0.3), 0.1, kVoicePeak);
 }
 
 Sound Cats1() {
     Buffer b(0.9);
     Rng rng(19);
     Meow(b, 0.02, 0.75, 620, 900, 560, 0.8, 0.8, rng);
-    return Mono(Room(b, 0.08, 0.25), 0.08);
+    return Mono(Room(b, 0.08, 0.25), 0.08, kVoicePeak);
 }
 
 Sound Cats2() {
@@ -164,7 +167,7 @@ Sound Cats2() {
     Rng rng(20);
     Meow(b, 0.02, 0.34, 700, 950, 760, 0.7, 0.65, rng);  // "mew"
     Meow(b, 0.42, 0.55, 680, 1020, 600, 0.8, 0.65, rng); // "mew!"
-    return Mono(Room(b, 0.08, 0.25), 0.08);
+    return Mono(Room(b, 0.08, 0.25), 0.08, kVoicePeak);
 }
 
 Sound Eat() {
