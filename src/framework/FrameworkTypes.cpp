@@ -11,6 +11,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 
 namespace framework {
@@ -27,6 +28,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
     ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
     ComponentRegistry::Register<SettingComponent>("SettingComponent");
+    ComponentRegistry::Register<SoundComponent>("SoundComponent");
     ComponentRegistry::Register<UIComponent>("UIComponent");
 }
 

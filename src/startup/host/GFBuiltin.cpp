@@ -19,6 +19,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/view/BuiltinViewComponent.h"
@@ -41,6 +42,7 @@ struct Accessors {
     Ref<framework::ProcedureComponent> procedure;
     Ref<framework::ResourceComponent> resource;
     Ref<framework::SettingComponent> setting;
+    Ref<framework::SoundComponent> sound;
     Ref<framework::UIComponent> ui;
     Ref<BuiltinViewComponent> builtinView;
     Ref<engine::Camera> uiCamera;
@@ -69,8 +71,8 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, download, entity, file-system, network, scene, sound,
-// object-pool or web-request component yet.
+// The framework has no data-node, download, entity, file-system, network, scene, object-pool
+// or web-request component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -117,7 +119,7 @@ framework::SettingComponent* GFBuiltin::Setting() {
     return A().setting.Get();
 }
 framework::SoundComponent* GFBuiltin::Sound() {
-    return nullptr;
+    return A().sound.Get();
 }
 framework::UIComponent* GFBuiltin::UI() {
     return A().ui.Get();
@@ -178,6 +180,7 @@ void GFBuiltin::Start() {
     a.localization = GameEntry::GetComponent<framework::LocalizationComponent>();
     a.resource = GameEntry::GetComponent<framework::ResourceComponent>();
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
+    a.sound = GameEntry::GetComponent<framework::SoundComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 

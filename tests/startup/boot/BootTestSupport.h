@@ -15,6 +15,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
@@ -58,6 +59,7 @@ protected:
         procedure = Add<framework::ProcedureComponent>("Procedure");
         if (parts.resource) resource = Add<framework::ResourceComponent>("Resource");
         setting = Add<framework::SettingComponent>("Setting");
+        sound = Add<framework::SoundComponent>("Sound");
         if (parts.ui) {
             ui = Add<framework::UIComponent>("UI");
             engine::GameObject* cameraObject = engine::GameObject::Create("UICamera", ui->GetTransform());
@@ -80,6 +82,7 @@ protected:
     framework::ProcedureComponent* procedure = nullptr;
     framework::ResourceComponent* resource = nullptr;
     framework::SettingComponent* setting = nullptr;
+    framework::SoundComponent* sound = nullptr;
     framework::UIComponent* ui = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
