@@ -53,7 +53,6 @@ void TapTapLoginSceneController::Deserialize(const nlohmann::json& d, engine::Pr
 }
 
 void TapTapLoginSceneController::Awake() {
-    EnsureEventSystem();
     engine::Ref<TapTapLoginSceneController> self(this);
     if (engine::Button* b = m_LoginButton.Get())
         m_LoginListener = b->OnClick().AddListener([self] {
@@ -71,17 +70,15 @@ void TapTapLoginSceneController::OnDestroy() {
 }
 
 void TapTapLoginSceneController::EnsureEventSystem() {
-    // Any event system of the loaded scenes counts, also one that has not woken yet.
-    bool found = false;
-    engine::Engine::Current()->ForEachObject([&found](engine::GameObject& g) {
-        if (g.GetComponent<engine::EventSystem>()) found = true;
-    });
-    if (found) return;
+    if (engine::EventSystem::Current()) return;
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     Log::Info("[TapTapLoginScene] 场景中没有 EventSystem，已自动创建");
 }
 
 void TapTapLoginSceneController::Start() {
+    // At start rather than at wake-up: a scene's objects wake one root after the other, so an
+    // event system listed after this object is not there yet when this one wakes.
+    EnsureEventSystem();
     if (m_LoginFlowStarted) return;
     m_LoginFlowStarted = true;
     StartRoutine(LoginFlowCoroutine());

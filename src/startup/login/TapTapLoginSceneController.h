@@ -7,6 +7,7 @@
 // "allowSkipLogin" (true), and the bound "loginButton", "skipButton" (Buttons) and
 // "statusText" (Text, optional: a line telling the player what happens).
 //
+// At start it makes an event system when the scene has none, so the buttons respond.
 // The flow (once per scene load, from Start; times on scaled game time):
 //   initialise; wait 0.5 s; a failed initialisation goes straight to the launch scene.
 //   Otherwise the timed login runs alongside (up to maxRetryCount automatic logins, 1 s
