@@ -32,7 +32,7 @@ struct LaunchMarker final : engine::Behaviour {
 // Presses skip twice at the end of the frame in which the flow asked for its switch.
 struct LatePresser final : engine::Behaviour {
     engine::Ref<TapTapLoginSceneController> controller;
-    bool pressed = false;
+    static inline bool pressed = false; // the presser goes with the login scene
     void LateUpdate() override {
         TapTapLoginSceneController* c = controller.Get();
         if (pressed || !c || !c->IsSwitching()) return;
@@ -209,10 +209,10 @@ TEST_F(TapTapLoginSceneTest, SkipIsOneSwitchHoweverOftenItIsPressed) {
 TEST_F(TapTapLoginSceneTest, TheFlowFinishingAndSkipsInTheSameFrameLoadLaunchOnce) {
     platform->SetCurrentAccountFallback(Answer::WithAccount("sameframe000000001"));
     auto* c = Load();
-    auto* presser = engine::GameObject::Create("Presser")->AddComponent<LatePresser>();
-    presser->controller = c;
+    LatePresser::pressed = false;
+    engine::GameObject::Create("Presser")->AddComponent<LatePresser>()->controller = c;
     RunFor(3);
-    EXPECT_TRUE(presser->pressed);
+    EXPECT_TRUE(LatePresser::pressed);
     EXPECT_EQ(Loads(), 1);
     EXPECT_EQ(log.Count("[TapTapLoginScene] 切换到场景：Launch"), 1);
     EXPECT_EQ(log.Count("[TapTapLoginScene] 正在切换场景，忽略跳过按钮"), 2);
