@@ -21,7 +21,7 @@ namespace {
 
 std::string FirstScene(const engine::LaunchOptions& options) {
     if (!options.scene.empty()) return options.scene;
-    return engine::AssetPaths::Exists("Assets/ZIVAvav/Scene/Launch.scene") ? "Launch" : "EngineDemo";
+    return engine::AssetPaths::Exists("Assets/ZIVAvav/Scene/Login.scene") ? "Login" : "Launch";
 }
 
 } // namespace

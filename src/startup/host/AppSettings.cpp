@@ -69,6 +69,24 @@ std::optional<AppSettings> AppSettings::FromJson(const nlohmann::json& doc, std:
             return fail("AotDllsKey is not 8 lowercase letters");
         s.AotDllsKey = it->get<std::string>();
     }
+    for (auto [key, field] :
+         {std::pair{"TapTapClientId", &s.TapTapClientId}, std::pair{"TapTapClientToken", &s.TapTapClientToken},
+          std::pair{"TapTapClientPublicKey", &s.TapTapClientPublicKey}}) {
+        if (auto it = doc.find(key); it != doc.end()) {
+            if (!it->is_string()) return fail(std::string(key) + " is not a text");
+            *field = it->get<std::string>();
+        }
+    }
+    if (auto it = doc.find("TapTapRegion"); it != doc.end()) {
+        auto region = it->is_string() ? kit::ParseAccountRegion(it->get<std::string>()) : std::nullopt;
+        if (!region) return fail("TapTapRegion is not \"MainlandChina\" or \"Overseas\"");
+        s.TapTapRegion = *region;
+    }
+    if (auto it = doc.find("LocalAccountDelay"); it != doc.end()) {
+        if (!it->is_number() || !(it->get<double>() >= 0 && it->get<double>() <= 10))
+            return fail("LocalAccountDelay is not a number of seconds from 0 to 10");
+        s.LocalAccountDelay = it->get<float>();
+    }
     return s;
 }
 

@@ -4,10 +4,13 @@
 //
 //   { "DebugMode": false, "ResourceMode": "Package", "CheckVersionUrl": "http://...",
 //     "DesignResolution": [750, 1334], "EncryptAOTDlls": [], "DesKey": "ABCDefgh",
-//     "AotDllsKey": "abcdefgh" }
+//     "AotDllsKey": "abcdefgh", "TapTapClientId": "...", "TapTapClientToken": "...",
+//     "TapTapClientPublicKey": "", "TapTapRegion": "MainlandChina", "LocalAccountDelay": 0.4 }
 //
 // A member that is absent keeps its default; a member of the wrong type, an unknown resource
 // mode or a key that is not 8 letters (AotDllsKey: 8 lowercase letters) makes the asset invalid.
+// The account platform's credentials live here and nowhere in the code; nothing logs them, and
+// the reasons an asset is refused name fields, never their values.
 // The game can't start without it: a missing or invalid asset gives one fatal log line and
 // Instance() stays empty, so callers stop instead of crashing.
 #include <nlohmann/json_fwd.hpp>
@@ -19,6 +22,7 @@
 
 #include "engine/math/Math.h"
 #include "framework/resource/ResourceMode.h"
+#include "kit/account/AccountPlatform.h"
 
 namespace startup {
 
@@ -44,6 +48,13 @@ public:
     // The keys behind ConstBuiltin::DES_KEY() and ConstBuiltin::AOT_DLLS_KEY().
     std::string DesKey;
     std::string AotDllsKey;
+    // The account platform's credentials for this app (blank: no account login) and region.
+    std::string TapTapClientId;
+    std::string TapTapClientToken;
+    std::string TapTapClientPublicKey;
+    kit::AccountRegion TapTapRegion = kit::AccountRegion::MainlandChina;
+    // Seconds the desktop's local account platform takes to answer (0 to 10).
+    float LocalAccountDelay = 0.4f;
 };
 
 } // namespace startup

@@ -3,7 +3,11 @@
 #include "engine/assets/Serialization.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/procedure/ProcedureRegistry.h"
+#include "kit/skeleton/SkeletonGraphic.h"
 #include "startup/host/GFBuiltin.h"
+#include "startup/login/SkeletonAnimationSequence.h"
+#include "startup/login/TapTapLoginManager.h"
+#include "startup/login/TapTapLoginSceneController.h"
 #include "startup/procedures/LaunchProcedure.h"
 #include "startup/procedures/LoadHotfixDllProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
@@ -38,6 +42,10 @@ void RegisterStartupTypes() {
     framework::RegisterFrameworkTypes();
     engine::ComponentRegistry::Register<GFBuiltin>("GFBuiltin");
     engine::ComponentRegistry::Register<BuiltinViewComponent>("BuiltinViewComponent");
+    engine::ComponentRegistry::Register<kit::SkeletonGraphic>("SkeletonGraphic");
+    engine::ComponentRegistry::Register<SkeletonAnimationSequence>("SkeletonAnimationSequence");
+    engine::ComponentRegistry::Register<TapTapLoginManager>("TapTapLoginManager");
+    engine::ComponentRegistry::Register<TapTapLoginSceneController>("TapTapLoginSceneController");
     framework::ProcedureRegistry::Register<LaunchProcedure>("LaunchProcedure");
     framework::ProcedureRegistry::Register<LoadHotfixDllProcedure>("LoadHotfixDllProcedure");
 }
