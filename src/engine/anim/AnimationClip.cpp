@@ -118,18 +118,37 @@ void Apply(GameObject& go, AnimProperty p, float v) {
         return;
     }
 }
+
+GameObject* TargetOf(GameObject& root, const std::string& path) {
+    if (path.empty()) return &root;
+    Transform* t = root.GetTransform()->Find(path);
+    return t ? t->GetGameObject() : nullptr;
+}
 } // namespace
 
 void AnimationClip::Sample(GameObject& root, float time) const {
+    for (const Curve& c : curves)
+        if (GameObject* target = TargetOf(root, c.path)) Apply(*target, c.property, c.curve.Evaluate(time));
+}
+
+void AnimationClip::SampleBlended(GameObject& root, float time, const AnimationClip& from, float fromTime,
+                                  float weight) const {
+    auto find = [](const AnimationClip& clip, const Curve& like) -> const Curve* {
+        for (const Curve& c : clip.curves)
+            if (c.property == like.property && c.path == like.path) return &c;
+        return nullptr;
+    };
     for (const Curve& c : curves) {
-        GameObject* target = &root;
-        if (!c.path.empty()) {
-            Transform* t = root.GetTransform()->Find(c.path);
-            if (!t) continue;
-            target = t->GetGameObject();
-        }
-        Apply(*target, c.property, c.curve.Evaluate(time));
+        GameObject* target = TargetOf(root, c.path);
+        if (!target) continue;
+        float v = c.curve.Evaluate(time);
+        if (const Curve* f = find(from, c))
+            v = f->curve.Evaluate(fromTime) + (v - f->curve.Evaluate(fromTime)) * weight;
+        Apply(*target, c.property, v);
     }
+    for (const Curve& f : from.curves)
+        if (!find(*this, f))
+            if (GameObject* target = TargetOf(root, f.path)) Apply(*target, f.property, f.curve.Evaluate(fromTime));
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& d, const std::string& source) {

@@ -162,7 +162,7 @@ TEST_F(ViewExtensionsTest, TweenAlphaMovesTheGroupAndStopsWithIt) {
     GameObject::Destroy(g);
     Step(3, 0.1);
     EXPECT_FALSE(t->IsActive());
-    EXPECT_EQ(shell::TweenExtension::TweenAlpha(nullptr, 1.f, 1.f), nullptr);
+    EXPECT_EQ(shell::TweenExtension::TweenAlpha(static_cast<CanvasGroup*>(nullptr), 1.f, 1.f), nullptr);
 }
 
 TEST_F(ViewExtensionsTest, ParticleRendererToolLiftsTheRendererOnly) {
