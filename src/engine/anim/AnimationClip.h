@@ -49,6 +49,13 @@ enum class AnimProperty {
 // "color.r" .. "color.a", "alpha"; false when unknown.
 bool ParseAnimProperty(std::string_view text, AnimProperty& out);
 
+// The object (path "" is root itself) a curve drives; nullptr when the path finds nothing.
+GameObject* FindAnimationTarget(GameObject& root, const std::string& path);
+// A keyable property's value on an object; false when the object lacks the component.
+bool ReadAnimProperty(GameObject& object, AnimProperty property, float& value);
+// Writes it; nothing happens when the object lacks the component.
+void WriteAnimProperty(GameObject& object, AnimProperty property, float value);
+
 class AnimationClip {
 public:
     struct Curve {

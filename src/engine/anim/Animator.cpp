@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
@@ -28,12 +29,29 @@ const char* TypeName(AnimatorParameterType t) {
 }
 } // namespace
 
+Animator::Animator(const Animator& o)
+    : Behaviour(o), m_Controller(o.m_Controller), m_Speed(o.m_Speed), m_UpdateMode(o.m_UpdateMode) {}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_Controller = std::move(controller);
-    Reset();
+    m_DefaultsTaken = false;
+    if (IsActiveAndEnabled()) Reset();
+}
+
+void Animator::TakeDefaults() {
+    m_DefaultsTaken = true;
+    m_Defaults.clear();
+    GameObject* go = GetGameObject();
+    if (!m_Controller || !go) return;
+    for (const AnimatorBinding& b : m_Controller->bindings) {
+        float v = std::numeric_limits<float>::quiet_NaN();
+        if (GameObject* target = FindAnimationTarget(*go, b.path)) ReadAnimProperty(*target, b.property, v);
+        m_Defaults.push_back(v);
+    }
 }
 
 void Animator::Reset() {
+    if (!m_DefaultsTaken) TakeDefaults();
     m_Next = {};
     m_TransitionElapsed = m_TransitionDuration = 0;
     m_Values.clear();
@@ -147,9 +165,21 @@ void Animator::SampleNow() {
             next.clip->Sample(*go, ClipTime(m_Next));
         else if (cur.clip)
             cur.clip->Sample(*go, ClipTime(m_Current));
+        WriteDefaults(cur, &next);
         return;
     }
     if (cur.clip) cur.clip->Sample(*go, ClipTime(m_Current));
+    WriteDefaults(cur, nullptr);
+}
+
+void Animator::WriteDefaults(const AnimatorState& a, const AnimatorState* b) {
+    GameObject* go = GetGameObject();
+    const auto& bindings = m_Controller->bindings;
+    for (size_t i = 0; i < bindings.size() && i < m_Defaults.size(); ++i) {
+        if (a.drives[i] || (b && b->drives[i]) || std::isnan(m_Defaults[i])) continue;
+        if (GameObject* target = FindAnimationTarget(*go, bindings[i].path))
+            WriteAnimProperty(*target, bindings[i].property, m_Defaults[i]);
+    }
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {

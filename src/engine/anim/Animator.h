@@ -17,6 +17,10 @@
 //  3. The clips are sampled onto the object and its children.
 // Triggers stay set until a transition uses them or ResetTrigger clears them.
 //
+// Write defaults: a number that some state drives but the playing state(s) don't goes back to
+// the value it had when the animator was first enabled, so a bounce that ends in an idle state
+// without a scale curve leaves the scale as it found it.
+//
 // Enabling the animator (also at creation) puts it on its default state at time 0 with every
 // parameter at its default, as a pooled form coming back expects.
 //
@@ -40,7 +44,8 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 class Animator : public Behaviour {
 public:
     Animator() = default;
-    Animator(const Animator&) = default;
+    // A copy takes the controller and settings; it starts over when it is enabled.
+    Animator(const Animator& other);
 
     // nullptr stops everything. Setting one puts the animator on its default state.
     const std::shared_ptr<const AnimatorController>& GetController() const { return m_Controller; }
@@ -87,12 +92,14 @@ private:
         float time = 0; // normalised
     };
     void Reset();
+    void TakeDefaults();
     void Enter(int state, float normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool ExitTimeReached(const AnimatorTransition& t, float before, float after) const;
     void Start(const AnimatorTransition& t);
     float ClipTime(const Playing& p) const;
     void SampleNow();
+    void WriteDefaults(const AnimatorState& playing, const AnimatorState* next);
     int Param(std::string_view name, AnimatorParameterType type, const char* what) const;
 
     std::shared_ptr<const AnimatorController> m_Controller;
@@ -103,6 +110,8 @@ private:
     float m_TransitionDuration = 0;
     float m_Speed = 1;
     AnimatorUpdateMode m_UpdateMode = AnimatorUpdateMode::Normal;
+    std::vector<float> m_Defaults; // per binding; NaN when the object or component is missing
+    bool m_DefaultsTaken = false;
 };
 
 } // namespace engine

@@ -127,6 +127,23 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         Log::Errorf("{}: an animator controller has no states", source);
         return nullptr;
     }
+    for (const AnimatorState& state : c->states) {
+        if (!state.clip) continue;
+        for (const AnimationClip::Curve& curve : state.clip->curves) {
+            bool known = std::any_of(c->bindings.begin(), c->bindings.end(), [&](const AnimatorBinding& b) {
+                return b.path == curve.path && b.property == curve.property;
+            });
+            if (!known) c->bindings.push_back({curve.path, curve.property});
+        }
+    }
+    for (AnimatorState& state : c->states) {
+        state.drives.assign(c->bindings.size(), false);
+        if (!state.clip) continue;
+        for (size_t i = 0; i < c->bindings.size(); ++i)
+            for (const AnimationClip::Curve& curve : state.clip->curves)
+                if (curve.path == c->bindings[i].path && curve.property == c->bindings[i].property)
+                    state.drives[i] = true;
+    }
     if (auto it = d.find("defaultState"); it != d.end() && it->is_string()) {
         int i = c->FindState(it->get<std::string>());
         if (i < 0)

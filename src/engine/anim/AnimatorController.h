@@ -51,11 +51,18 @@ struct AnimatorCondition {
     float threshold = 0;
 };
 
+// One number some state's clip drives: an object (by path) and a property.
+struct AnimatorBinding {
+    std::string path;
+    AnimProperty property = AnimProperty::LocalPositionX;
+};
+
 struct AnimatorState {
     std::string name;
     std::shared_ptr<AnimationClip> clip; // nullptr: an empty state of 1 s
     float speed = 1;
     bool loop = false;
+    std::vector<bool> drives; // per controller binding: whether this state's clip drives it
     float Length() const { return clip && clip->length > 0 ? clip->length : 1.f; }
 };
 
@@ -77,6 +84,7 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions; // Any State ones first, then in file order
+    std::vector<AnimatorBinding> bindings;       // everything any state drives
     int defaultState = 0;
 
     // -1 when there is none of that name.

@@ -33,6 +33,7 @@ void PhysicsWorld2D::SyncFromTransforms() {
 }
 
 void PhysicsWorld2D::Step() {
+    ++m_Steps;
     SyncFromTransforms();
     for (Rigidbody2D* b : m_Bodies) b->FixedStep();
 }

@@ -15,6 +15,7 @@
 // enabled again moves to the end). Pointers returned stay valid until the end of the frame
 // unless the collider is destroyed or disabled; keep a Ref to hold one longer.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -43,12 +44,15 @@ public:
     const std::vector<Rigidbody2D*>& Bodies() const { return m_Bodies; }
     // How far the clock has run into the next step, 0..1.
     float InterpolationFraction() const;
+    // Fixed steps run since the world was made.
+    uint64_t StepCount() const { return m_Steps; }
 
 private:
     void SyncFromTransforms();
     std::vector<Collider2D*> m_Colliders;
     std::vector<Rigidbody2D*> m_Bodies;
     double m_Accumulator = 0;
+    uint64_t m_Steps = 0;
 };
 
 // Queries on the current engine's world.
