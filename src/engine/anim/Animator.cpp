@@ -219,7 +219,7 @@ bool Animator::ExitTimeReached(const AnimatorTransition& t, float before, float 
     return b >= 0 && (a < 0 || std::floor(b) > std::floor(a));
 }
 
-void Animator::Start(const AnimatorTransition& t) {
+void Animator::BeginTransition(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
         if (m_Controller->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
             m_Values[static_cast<size_t>(c.parameter)] = 0;
@@ -259,7 +259,7 @@ void Animator::Advance(float dt) {
         if (t.from != AnimatorTransition::kAnyState && t.from != m_Current.state) continue;
         if (t.from == AnimatorTransition::kAnyState && !t.canTransitionToSelf && t.to == m_Current.state) continue;
         if (!ConditionsHold(t) || !ExitTimeReached(t, before, m_Current.time)) continue;
-        Start(t);
+        BeginTransition(t);
         break;
     }
     SampleNow();

@@ -96,7 +96,7 @@ private:
     void Enter(int state, float normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool ExitTimeReached(const AnimatorTransition& t, float before, float after) const;
-    void Start(const AnimatorTransition& t);
+    void BeginTransition(const AnimatorTransition& t);
     float ClipTime(const Playing& p) const;
     void SampleNow();
     void WriteDefaults(const AnimatorState& playing, const AnimatorState* next);

@@ -30,6 +30,12 @@ using engine::Vector4;
 namespace {
 // The step kinds are the first 28 properties of the kit's table, in the same order.
 constexpr int kStepCount = 28;
+static_assert(static_cast<int>(TweenStepType::Move) == static_cast<int>(kit::TweenProperty::Move));
+static_assert(static_cast<int>(TweenStepType::Color) == static_cast<int>(kit::TweenProperty::Color));
+static_assert(static_cast<int>(TweenStepType::CanvasGroupFade) ==
+              static_cast<int>(kit::TweenProperty::CanvasGroupFade));
+static_assert(static_cast<int>(TweenStepType::Value) == static_cast<int>(kit::TweenProperty::Value));
+static_assert(static_cast<int>(TweenStepType::Value) + 1 == kStepCount && kStepCount <= kit::kTweenPropertyCount);
 
 bool ValidKind(TweenStepType t) {
     int v = static_cast<int>(t);
