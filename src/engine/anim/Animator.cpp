@@ -30,12 +30,22 @@ const char* TypeName(AnimatorParameterType t) {
 } // namespace
 
 Animator::Animator(const Animator& o)
-    : Behaviour(o), m_Controller(o.m_Controller), m_Speed(o.m_Speed), m_UpdateMode(o.m_UpdateMode) {}
+    : Behaviour(o), m_Controller(o.m_Controller), m_Speed(o.m_Speed), m_UpdateMode(o.m_UpdateMode) {
+    ResetValues();
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_Controller = std::move(controller);
     m_DefaultsTaken = false;
+    ResetValues();
     if (IsActiveAndEnabled()) Reset();
+}
+
+void Animator::ResetValues() {
+    // Parameters can be set before the animator is first enabled; they must exist by then.
+    m_Values.clear();
+    if (m_Controller)
+        for (const AnimatorParameter& p : m_Controller->parameters) m_Values.push_back(p.defaultValue);
 }
 
 void Animator::TakeDefaults() {
@@ -54,10 +64,9 @@ void Animator::Reset() {
     if (!m_DefaultsTaken) TakeDefaults();
     m_Next = {};
     m_TransitionElapsed = m_TransitionDuration = 0;
-    m_Values.clear();
+    ResetValues();
     m_Current = {};
     if (!m_Controller) return;
-    for (const AnimatorParameter& p : m_Controller->parameters) m_Values.push_back(p.defaultValue);
     Enter(m_Controller->defaultState, 0.f);
 }
 
@@ -275,7 +284,11 @@ void Animator::Update() {
 
 void Animator::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     if (auto it = d.find("enabled"); it != d.end() && it->is_boolean()) SetEnabled(it->get<bool>());
-    if (auto it = d.find("controller"); it != d.end()) m_Controller = AnimatorController::FromJson(*it, ctx.source);
+    if (auto it = d.find("controller"); it != d.end()) {
+        m_Controller = AnimatorController::FromJson(*it, ctx.source);
+        m_DefaultsTaken = false;
+        ResetValues();
+    }
     if (auto it = d.find("speed"); it != d.end() && it->is_number()) m_Speed = it->get<float>();
     if (auto it = d.find("updateMode"); it != d.end() && it->is_string()) {
         if (*it == "UnscaledTime")

@@ -92,6 +92,7 @@ private:
         float time = 0; // normalised
     };
     void Reset();
+    void ResetValues();
     void TakeDefaults();
     void Enter(int state, float normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;

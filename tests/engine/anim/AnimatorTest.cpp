@@ -129,6 +129,21 @@ TEST_F(AnimatorTest, CrossFadeBlendsTheTwoClips) {
     EXPECT_NEAR(g->GetTransform()->GetLocalPosition().x, 10.f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, ParametersSetWhileTheObjectIsHiddenWaitForItsFirstFrame) {
+    RegisterEngineComponents();
+    auto doc = nlohmann::json::parse(kCoinIcon);
+    doc["active"] = false;
+    GameObject* g = PrefabLoader::Instantiate(doc, nullptr);
+    ASSERT_NE(g, nullptr);
+    auto* coin = g->GetComponent<Animator>();
+    coin->SetTrigger("GetCoin"); // a coin arrives while the top bar is hidden
+    EXPECT_TRUE(coin->IsTriggerSet("GetCoin"));
+    EXPECT_EQ(coin->GetInteger("Count"), 2);
+    EXPECT_EQ(coin->GetCurrentStateName(), "");
+    g->SetActive(true);
+    EXPECT_EQ(coin->GetCurrentStateName(), "Idle") << "enabling starts on the default state";
+}
+
 TEST_F(AnimatorTest, EnablingStartsOverAndBadNamesAreLoggedAndIgnored) {
     Animator* coin = MakeCoin();
     ASSERT_NE(coin, nullptr);
