@@ -59,8 +59,7 @@ bool ParseAnimProperty(std::string_view t, AnimProperty& out) {
     return false;
 }
 
-namespace {
-void Apply(GameObject& go, AnimProperty p, float v) {
+void WriteAnimProperty(GameObject& go, AnimProperty p, float v) {
     Transform* t = go.GetTransform();
     auto setComponent = [v](auto vec, int i) {
         vec[i] = v;
@@ -118,18 +117,96 @@ void Apply(GameObject& go, AnimProperty p, float v) {
         return;
     }
 }
-} // namespace
+
+bool ReadAnimProperty(GameObject& go, AnimProperty p, float& v) {
+    Transform* t = go.GetTransform();
+    const int i = static_cast<int>(p);
+    switch (p) {
+    case AnimProperty::LocalPositionX:
+    case AnimProperty::LocalPositionY:
+    case AnimProperty::LocalPositionZ:
+        v = t->GetLocalPosition()[i - static_cast<int>(AnimProperty::LocalPositionX)];
+        return true;
+    case AnimProperty::LocalEulerX:
+    case AnimProperty::LocalEulerY:
+    case AnimProperty::LocalEulerZ:
+        v = t->GetLocalEulerAngles()[i - static_cast<int>(AnimProperty::LocalEulerX)];
+        return true;
+    case AnimProperty::LocalScaleX:
+    case AnimProperty::LocalScaleY:
+    case AnimProperty::LocalScaleZ:
+        v = t->GetLocalScale()[i - static_cast<int>(AnimProperty::LocalScaleX)];
+        return true;
+    case AnimProperty::AnchoredPositionX:
+    case AnimProperty::AnchoredPositionY:
+        if (auto* rt = go.GetRectTransform()) {
+            v = rt->AnchoredPosition()[i - static_cast<int>(AnimProperty::AnchoredPositionX)];
+            return true;
+        }
+        return false;
+    case AnimProperty::SizeDeltaX:
+    case AnimProperty::SizeDeltaY:
+        if (auto* rt = go.GetRectTransform()) {
+            v = rt->SizeDelta()[i - static_cast<int>(AnimProperty::SizeDeltaX)];
+            return true;
+        }
+        return false;
+    case AnimProperty::ColorR:
+    case AnimProperty::ColorG:
+    case AnimProperty::ColorB:
+    case AnimProperty::ColorA:
+        if (auto* g = go.GetComponent<Graphic>()) {
+            Color c = g->GetColor();
+            const float ch[] = {c.r, c.g, c.b, c.a};
+            v = ch[i - static_cast<int>(AnimProperty::ColorR)];
+            return true;
+        }
+        return false;
+    case AnimProperty::Alpha:
+        if (auto* cg = go.GetComponent<CanvasGroup>()) {
+            v = cg->GetAlpha();
+            return true;
+        }
+        if (auto* g = go.GetComponent<Graphic>()) {
+            v = g->GetColor().a;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+GameObject* FindAnimationTarget(GameObject& root, const std::string& path) {
+    if (path.empty()) return &root;
+    Transform* t = root.GetTransform()->Find(path);
+    return t ? t->GetGameObject() : nullptr;
+}
 
 void AnimationClip::Sample(GameObject& root, float time) const {
+    for (const Curve& c : curves)
+        if (GameObject* target = FindAnimationTarget(root, c.path))
+            WriteAnimProperty(*target, c.property, c.curve.Evaluate(time));
+}
+
+void AnimationClip::SampleBlended(GameObject& root, float time, const AnimationClip& from, float fromTime,
+                                  float weight) const {
+    auto find = [](const AnimationClip& clip, const Curve& like) -> const Curve* {
+        for (const Curve& c : clip.curves)
+            if (c.property == like.property && c.path == like.path) return &c;
+        return nullptr;
+    };
     for (const Curve& c : curves) {
-        GameObject* target = &root;
-        if (!c.path.empty()) {
-            Transform* t = root.GetTransform()->Find(c.path);
-            if (!t) continue;
-            target = t->GetGameObject();
-        }
-        Apply(*target, c.property, c.curve.Evaluate(time));
+        GameObject* target = FindAnimationTarget(root, c.path);
+        if (!target) continue;
+        float v = c.curve.Evaluate(time);
+        if (const Curve* f = find(from, c))
+            v = f->curve.Evaluate(fromTime) + (v - f->curve.Evaluate(fromTime)) * weight;
+        WriteAnimProperty(*target, c.property, v);
     }
+    for (const Curve& f : from.curves)
+        if (!find(*this, f))
+            if (GameObject* target = FindAnimationTarget(root, f.path))
+                WriteAnimProperty(*target, f.property, f.curve.Evaluate(fromTime));
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& d, const std::string& source) {

@@ -49,6 +49,13 @@ enum class AnimProperty {
 // "color.r" .. "color.a", "alpha"; false when unknown.
 bool ParseAnimProperty(std::string_view text, AnimProperty& out);
 
+// The object (path "" is root itself) a curve drives; nullptr when the path finds nothing.
+GameObject* FindAnimationTarget(GameObject& root, const std::string& path);
+// A keyable property's value on an object; false when the object lacks the component.
+bool ReadAnimProperty(GameObject& object, AnimProperty property, float& value);
+// Writes it; nothing happens when the object lacks the component.
+void WriteAnimProperty(GameObject& object, AnimProperty property, float value);
+
 class AnimationClip {
 public:
     struct Curve {
@@ -66,6 +73,10 @@ public:
     // Writes every curve's value at time onto the objects under root. Curves whose object or
     // component is missing are skipped.
     void Sample(GameObject& root, float time) const;
+    // Writes the blend of `from` at fromTime and this clip at time: weight 0 is all `from`,
+    // 1 all this clip, curve by curve (matched by path and property). A curve that only one
+    // of the two clips has takes that clip's value.
+    void SampleBlended(GameObject& root, float time, const AnimationClip& from, float fromTime, float weight) const;
 
     // nullptr with an error line naming source when the document is not a clip object.
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& doc, const std::string& source);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/physics/Physics2D.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ Engine::Engine(std::unique_ptr<IClock> clock) : m_Clock(std::move(clock)) {
     g_Current = this;
     m_LastClock = m_Clock->Now();
     m_Routines = std::make_unique<RoutineScheduler>();
+    m_Physics2D = std::make_unique<PhysicsWorld2D>();
     m_Scenes = std::make_unique<SceneManager>();
 }
 
@@ -192,6 +194,8 @@ void Engine::RunFrame() {
             ++i;
         }
     }
+
+    m_Physics2D->Advance(m_Time.deltaTime);
 
     // 2-4. start, update, routines, late update
     RunStarts();

@@ -2,7 +2,8 @@
 // The engine: one main thread, one frame at a time.
 //
 // Frame order (RunFrame):
-//   1. time advances from the clock; queued input is applied
+//   1. time advances from the clock; queued input is applied; the 2D physics world runs the
+//      fixed steps the scaled time completes and places interpolating bodies (Physics2D.h)
 //   2. Start for behaviours enabled since the last frame, then Update (by execution order)
 //   3. routines waiting on frames, seconds or conditions resume
 //   4. LateUpdate
@@ -25,6 +26,7 @@
 namespace engine {
 
 class RoutineScheduler;
+class PhysicsWorld2D;
 
 class IRenderer {
 public:
@@ -58,6 +60,7 @@ public:
     SceneManager& Scenes() { return *m_Scenes; }
     ScreenState& Screen() { return m_Screen; }
     RoutineScheduler& Routines() { return *m_Routines; }
+    PhysicsWorld2D& Physics2DWorld() { return *m_Physics2D; }
     void SetRenderer(IRenderer* renderer) { m_Renderer = renderer; }
 
     // Application state.
@@ -100,6 +103,7 @@ private:
     ScreenState m_Screen;
     std::unique_ptr<SceneManager> m_Scenes;
     std::unique_ptr<RoutineScheduler> m_Routines;
+    std::unique_ptr<PhysicsWorld2D> m_Physics2D;
     IRenderer* m_Renderer = nullptr;
     std::vector<Behaviour*> m_Updates;
     std::vector<Behaviour*> m_LateUpdates;

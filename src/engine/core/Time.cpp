@@ -32,6 +32,9 @@ double Time::UnscaledElapsedTime() {
 double Time::RealtimeSinceStartup() {
     return T().realtimeSinceStartup;
 }
+float Time::FixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
 float Time::TimeScale() {
     return T().timeScale;
 }

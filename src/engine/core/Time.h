@@ -38,6 +38,7 @@ public:
     double realtimeSinceStartup = 0;
     float timeScale = 1;
     float maximumDeltaTime = 0.3333333f;
+    float fixedDeltaTime = 0.02f; // the 2D physics step, in scaled seconds
     int64_t frameCount = 0;
 };
 
@@ -50,6 +51,7 @@ public:
     static double UnscaledElapsedTime(); // real seconds since start, frame-capped
     static double RealtimeSinceStartup();
     static float TimeScale();
+    static float FixedDeltaTime();
     static void SetTimeScale(float scale); // negative values clamp to 0
     static int64_t FrameCount();
 };

@@ -17,10 +17,17 @@ namespace {
 struct PipelineScratch {
     CanvasGather gather;
     std::vector<Camera*> cameras;
+    // One thing a camera draws: a world renderer, or a canvas unit (renderer null).
     struct Sorted {
+        DrawSortKey key;
         Renderer* renderer;
-        int layer, order, seq;
-        float depth;
+        size_t unit;
+        bool operator<(const Sorted& o) const {
+            if (key < o.key) return true;
+            if (o.key < key) return false;
+            // An object with both a renderer and a canvas draws its renderer first.
+            return (renderer != nullptr) > (o.renderer != nullptr);
+        }
     };
     std::vector<Sorted> sorted;
     std::vector<size_t> units;
@@ -44,9 +51,7 @@ RectInt ClipIntersect(const RectInt& a, bool aActive, const RectInt& b, bool bAc
 
 void SortUnits(std::vector<size_t>& list, const CanvasGather& g) {
     std::stable_sort(list.begin(), list.end(), [&g](size_t a, size_t b) {
-        const auto& ua = g.units[a];
-        const auto& ub = g.units[b];
-        return ua.sortOrder != ub.sortOrder ? ua.sortOrder < ub.sortOrder : ua.seq < ub.seq;
+        return CanvasGather::SortKeyOf(g.units[a], nullptr) < CanvasGather::SortKeyOf(g.units[b], nullptr);
     });
 }
 
@@ -106,30 +111,25 @@ void RenderPipeline::BuildFrame(Engine& engine, DrawList& out, int w, int h) {
         for (const auto& r : g.renderers) {
             if (!(view.cullingMask & (1 << (r.layer & 31)))) continue;
             Vector3 p = view.WorldToScreen(r.renderer->GetTransform()->GetPosition());
-            s.sorted.push_back({r.renderer, r.renderer->SortingLayer(), r.renderer->SortingOrder(), r.seq, p.z});
+            s.sorted.push_back({{r.renderer->SortingLayer(), r.renderer->SortingOrder(), p.z, r.seq}, r.renderer, 0});
         }
-        std::sort(s.sorted.begin(), s.sorted.end(),
-                  [](const PipelineScratch::Sorted& a, const PipelineScratch::Sorted& b) {
-                      if (a.layer != b.layer) return a.layer < b.layer;
-                      if (a.order != b.order) return a.order < b.order;
-                      if (a.depth != b.depth) return a.depth > b.depth;
-                      return a.seq < b.seq;
-                  });
-        for (const auto& r : s.sorted) r.renderer->Draw(out, view);
-
-        s.units.clear();
         for (size_t u = 0; u < g.units.size(); ++u) {
             Camera* target = nullptr;
             auto t = CanvasGather::TargetOf(g.units[u], target);
-            if (t == CanvasGather::Target::Camera && target == cam)
-                s.units.push_back(u);
-            else if (t == CanvasGather::Target::World) {
+            bool seen = t == CanvasGather::Target::Camera && target == cam;
+            if (t == CanvasGather::Target::World) {
                 int layer = g.units[u].root->GetGameObject()->Layer();
-                if (view.cullingMask & (1 << (layer & 31))) s.units.push_back(u);
+                seen = (view.cullingMask & (1 << (layer & 31))) != 0;
             }
+            if (seen) s.sorted.push_back({CanvasGather::SortKeyOf(g.units[u], &view), nullptr, u});
         }
-        SortUnits(s.units, g);
-        for (size_t u : s.units) DrawUnit(s, out, g.units[u], &view.worldToScreen, view.perspective, view.clip);
+        std::sort(s.sorted.begin(), s.sorted.end());
+        for (const auto& e : s.sorted) {
+            if (e.renderer)
+                e.renderer->Draw(out, view);
+            else
+                DrawUnit(s, out, g.units[e.unit], &view.worldToScreen, view.perspective, view.clip);
+        }
     }
 
     s.units.clear();

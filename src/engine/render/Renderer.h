@@ -1,7 +1,7 @@
 #pragma once
-// Base of everything drawn in world space (sprites, particles, 3D-style text). The render
-// pipeline asks each visible renderer to append its triangles for one camera; renderers are
-// drawn back to front by sorting layer, then sorting order, then distance from the camera.
+// Base of everything drawn in world space (sprites, particles, world text). The render
+// pipeline asks each visible renderer to append its triangles for one camera; a camera draws
+// its renderers and its canvases back to front in DrawSortKey order.
 #include <cmath>
 #include <string>
 
@@ -30,6 +30,21 @@ struct RenderView {
         float w = m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3);
         if (std::fabs(w) < 1e-6f) w = 1e-6f;
         return {x / w, y / w, z};
+    }
+};
+
+// The order in which one camera draws its renderers and its canvases: sorting layer, order in
+// layer, distance from the camera (farther first), then submission order (hierarchy order).
+struct DrawSortKey {
+    int layer = 0;
+    int order = 0;
+    float depth = 0;
+    int seq = 0;
+    bool operator<(const DrawSortKey& o) const {
+        if (layer != o.layer) return layer < o.layer;
+        if (order != o.order) return order < o.order;
+        if (depth != o.depth) return depth > o.depth;
+        return seq < o.seq;
     }
 };
 

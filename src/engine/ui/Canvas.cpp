@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
@@ -48,6 +49,10 @@ void Canvas::SetWorldCamera(Camera* camera) {
 void Canvas::SetPlaneDistance(float d) {
     m_PlaneDistance = d;
     if (IsActiveAndEnabled()) RefreshLayout(Screen::Width(), Screen::Height());
+}
+
+void Canvas::SetSortingLayerName(const std::string& name) {
+    m_SortingLayer = Renderer::SortingLayerFromName(name);
 }
 
 void Canvas::SetScaleFactor(float factor) {
@@ -189,6 +194,7 @@ void Canvas::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
     }
     m_PlaneDistance = d.value("planeDistance", m_PlaneDistance);
     m_SortingOrder = d.value("sortingOrder", m_SortingOrder);
+    if (auto it = d.find("sortingLayer"); it != d.end() && it->is_string()) SetSortingLayerName(it->get<std::string>());
     m_OverrideSorting = d.value("overrideSorting", m_OverrideSorting);
     m_ManualScale = std::max(1e-4f, d.value("scaleFactor", m_ManualScale));
 }

@@ -11,9 +11,12 @@
 //  - WorldSpace: an ordinary object in the world that its RectTransform places; drawn by every
 //    camera whose culling mask has its layer. Raycasts use its camera, else the main camera.
 //
-// Sorting: canvases of one target (a camera, or the overlay) draw by sorting order, then
-// hierarchy order. A nested canvas draws inline with its parent unless it overrides sorting,
-// in which case it sorts with its own order among the canvases of its root's target.
+// Sorting: a canvas has a sorting layer and an order in that layer, as world renderers do. A
+// camera draws its ScreenSpaceCamera and WorldSpace canvases together with its world renderers,
+// by sorting layer, order, distance from the camera (farther first), then hierarchy order (see
+// RenderPipeline.h); overlay canvases draw after every camera by layer, order and hierarchy.
+// A nested canvas draws inline with its parent unless it overrides sorting, in which case it
+// sorts with its own layer and order among everything its root's target draws.
 // The scale factor comes from a CanvasScaler on the same object when there is one.
 #include <string>
 
@@ -43,6 +46,10 @@ public:
     void SetPlaneDistance(float d);
     int GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
+    // The sorting layer by number (see Renderer::SortingLayerFromName for the named ones).
+    int GetSortingLayer() const { return m_SortingLayer; }
+    void SetSortingLayer(int layer) { m_SortingLayer = layer; }
+    void SetSortingLayerName(const std::string& name);
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     void SetOverrideSorting(bool v) { m_OverrideSorting = v; }
 
@@ -82,6 +89,7 @@ private:
     std::string m_WorldCameraName; // from a file: looked up by object name when the canvas starts
     float m_PlaneDistance = 100.f;
     int m_SortingOrder = 0;
+    int m_SortingLayer = 0;
     bool m_OverrideSorting = false;
     float m_ManualScale = 1.f;
     float m_CurrentScale = 1.f;

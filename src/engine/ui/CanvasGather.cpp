@@ -76,11 +76,11 @@ void CanvasGather::Walk(GameObject& g, State st) {
             if (st.hidden) break;
             if (st.unit < 0) {
                 if (m_Refresh) canvas->RefreshLayout(m_ScreenW, m_ScreenH);
-                units.push_back({canvas, canvas, canvas->GetSortingOrder(), seq});
+                units.push_back({canvas, canvas, canvas->GetSortingOrder(), canvas->GetSortingLayer(), seq});
                 st.unit = static_cast<int>(units.size()) - 1;
             } else if (canvas->GetOverrideSorting()) {
                 Canvas* root = units[static_cast<size_t>(st.unit)].root;
-                units.push_back({canvas, root, canvas->GetSortingOrder(), seq});
+                units.push_back({canvas, root, canvas->GetSortingOrder(), canvas->GetSortingLayer(), seq});
                 st.unit = static_cast<int>(units.size()) - 1;
             }
             break;
@@ -145,6 +145,11 @@ CanvasGather::Target CanvasGather::TargetOf(const Unit& unit, Camera*& camera) {
         return Target::World;
     }
     return Target::Hidden;
+}
+
+DrawSortKey CanvasGather::SortKeyOf(const Unit& unit, const RenderView* view) {
+    float depth = view ? view->WorldToScreen(unit.root->GetTransform()->GetPosition()).z : 0.f;
+    return {unit.sortLayer, unit.sortOrder, depth, unit.seq};
 }
 
 void CanvasGather::BeginPass() {

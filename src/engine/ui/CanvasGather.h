@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ class Canvas;
 class Camera;
 class Graphic;
 class GraphicRaycaster;
-class Renderer;
 class RectTransform;
 
 class CanvasGather {
@@ -27,6 +27,7 @@ public:
         Canvas* canvas = nullptr;
         Canvas* root = nullptr; // decides the target: overlay, a camera, or the world
         int sortOrder = 0;
+        int sortLayer = 0;
         int seq = 0;      // hierarchy position
         size_t first = 0; // into itemOrder
         size_t count = 0;
@@ -62,6 +63,9 @@ public:
 
     // Where a unit draws; the camera for Camera targets (for World, the caller picks the camera).
     static Target TargetOf(const Unit& unit, Camera*& camera);
+    // A unit's place in its camera's draw order, its root's distance taken from the view
+    // (nullptr for overlay units, which all sit at depth 0).
+    static DrawSortKey SortKeyOf(const Unit& unit, const RenderView* view);
 
     // Screen-space clip of a mask chain under a world-to-screen projection. Results are cached
     // until the next BeginPass (call it whenever the projection changes).

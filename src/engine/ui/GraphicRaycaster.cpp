@@ -32,6 +32,7 @@ void GraphicRaycaster::RaycastAll(Vector2 p, std::vector<RaycastResult>& results
     struct Pass {
         size_t unit;
         Camera* camera;
+        DrawSortKey key;
     };
     static std::vector<Pass> passes;
     Engine::WalkGuard guard(*e);
@@ -43,27 +44,25 @@ void GraphicRaycaster::RaycastAll(Vector2 p, std::vector<RaycastResult>& results
     passes.clear();
     auto sortFrom = [&](size_t begin) {
         std::stable_sort(passes.begin() + static_cast<std::ptrdiff_t>(begin), passes.end(),
-                         [](const Pass& a, const Pass& b) {
-                             const auto& ua = gather.units[a.unit];
-                             const auto& ub = gather.units[b.unit];
-                             return ua.sortOrder != ub.sortOrder ? ua.sortOrder < ub.sortOrder : ua.seq < ub.seq;
-                         });
+                         [](const Pass& a, const Pass& b) { return a.key < b.key; });
     };
     for (Camera* cam : cameras) {
         size_t begin = passes.size();
+        const RenderView view = cam->MakeView(w, h);
         for (size_t u = 0; u < gather.units.size(); ++u) {
             Camera* c = nullptr;
             auto t = CanvasGather::TargetOf(gather.units[u], c);
             if ((t == CanvasGather::Target::Camera && c == cam) ||
                 (t == CanvasGather::Target::World && gather.units[u].root->EventCamera() == cam))
-                passes.push_back({u, cam});
+                passes.push_back({u, cam, CanvasGather::SortKeyOf(gather.units[u], &view)});
         }
         sortFrom(begin);
     }
     size_t begin = passes.size();
     for (size_t u = 0; u < gather.units.size(); ++u) {
         Camera* c = nullptr;
-        if (CanvasGather::TargetOf(gather.units[u], c) == CanvasGather::Target::Overlay) passes.push_back({u, nullptr});
+        if (CanvasGather::TargetOf(gather.units[u], c) == CanvasGather::Target::Overlay)
+            passes.push_back({u, nullptr, CanvasGather::SortKeyOf(gather.units[u], nullptr)});
     }
     sortFrom(begin);
 

@@ -1,8 +1,9 @@
 #pragma once
-// Tweens of engine component properties. Each tween's target is the component it animates, so
-// Tweens::Kill(component) stops it and it stops by itself when the component is destroyed.
-// Every function returns nullptr (and makes no tween) for a null component. The tween reads its
-// start value when it starts; the ease is OutQuad unless set.
+// Tweens of engine component properties (the property table is Properties.h). Each tween's
+// target is the component it animates, so Tweens::Kill(component) stops it and it stops by
+// itself when the component is destroyed. Every function returns nullptr (and makes no tween)
+// for a null component. The tween reads its start value when it starts; the ease is OutQuad
+// unless set.
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,9 @@ class CanvasGroup;
 class Graphic;
 class Image;
 class LayoutElement;
+class Rigidbody2D;
 class Slider;
+class TextMesh;
 } // namespace engine
 
 namespace kit {
@@ -64,6 +67,8 @@ TweenerPtr<engine::Vector2> TweenSizeDelta(engine::RectTransform* r, engine::Vec
 TweenerPtr<engine::Color> TweenColor(engine::Graphic* g, engine::Color end, float duration);
 TweenerPtr<float> TweenFade(engine::Graphic* g, float endAlpha, float duration);
 TweenerPtr<float> TweenFade(engine::CanvasGroup* group, float endAlpha, float duration);
+// A world text's alpha.
+TweenerPtr<float> TweenFade(engine::TextMesh* text, float endAlpha, float duration);
 TweenerPtr<float> TweenFillAmount(engine::Image* image, float end, float duration);
 TweenerPtr<float> TweenValue(engine::Slider* slider, float end, float duration, bool snapping = false);
 TweenerPtr<engine::Vector2> TweenFlexibleSize(engine::LayoutElement* e, engine::Vector2 end, float duration,
@@ -76,6 +81,10 @@ TweenerPtr<engine::Vector2> TweenPreferredSize(engine::LayoutElement* e, engine:
 // World position along waypoints (see PathTweener) and a hopping move (see JumpTweener).
 std::shared_ptr<PathTweener> TweenPath(engine::Transform* t, std::vector<engine::Vector3> waypoints, float duration,
                                        PathType type = PathType::Linear, int resolution = 10);
+// A 2D body along waypoints: it reads the body's position (z 0) and moves it through
+// MovePosition, so the body gets there in the physics step and draws interpolated.
+std::shared_ptr<PathTweener> TweenPath(engine::Rigidbody2D* body, std::vector<engine::Vector3> waypoints,
+                                       float duration, PathType type = PathType::Linear, int resolution = 10);
 std::shared_ptr<JumpTweener> TweenJump(engine::Transform* t, engine::Vector3 end, float power, int jumps,
                                        float duration);
 

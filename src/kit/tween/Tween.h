@@ -267,6 +267,8 @@ protected:
 };
 
 enum class PathType { Linear = 0, CatmullRom = 1 };
+// How a follower would turn to face along a path (none, in 3D, top-down 2D, side-on 2D).
+enum class PathMode { Ignore = 0, Full3D = 1, TopDown2D = 2, Sidescroller2D = 3 };
 
 // A position moved along waypoints: from its value at the start through each waypoint in turn
 // (a first waypoint equal to the start is not doubled), at an even speed along the path's
@@ -281,6 +283,14 @@ public:
         m_SpeedBased = speedBased;
         return *this;
     }
+    // Kept for callers that read it back: the tween moves positions only and turns nothing.
+    PathTweener& SetPathMode(PathMode mode) {
+        m_PathMode = mode;
+        return *this;
+    }
+    PathMode GetPathMode() const { return m_PathMode; }
+    PathType GetPathType() const { return m_Type; }
+    int Resolution() const { return m_Resolution; }
     // The point at fraction f (0..1) of the path's length; the start before the tween started.
     engine::Vector3 PointAt(float f) const;
     float PathLength() const { return m_Lengths.empty() ? 0.f : m_Lengths.back(); }
@@ -296,6 +306,7 @@ private:
     std::vector<engine::Vector3> m_Waypoints;
     std::vector<engine::Vector3> m_Points;
     PathType m_Type;
+    PathMode m_PathMode = PathMode::Full3D;
     int m_Resolution;
     std::vector<float> m_Lengths; // cumulative length at each sample
 };

@@ -1,4 +1,4 @@
-// [SECTION] The animated property of each step kind
+// [SECTION] The animated property of each step kind (the kit's property table)
 // [SECTION] One step: GetEulerAnglesAngle, ApplyFromValue, CreateTween
 // [SECTION] The sequence component: build, play, complete, kill, reset, clone
 // [SECTION] Prefab fields
@@ -7,6 +7,7 @@
 #include <cxxabi.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -17,11 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/layout/LayoutElement.h"
+#include "kit/tween/Properties.h"
 #include "kit/tween/Tweens.h"
 #include "shell/view/TweenExtension.h"
 
@@ -31,249 +28,38 @@ using engine::Vector3;
 using engine::Vector4;
 
 namespace {
-constexpr std::string_view kStepNames[] = {
-    "Move",        "MoveX",         "MoveY",     "MoveZ",           "LocalMove",  "LocalMoveX",
-    "LocalMoveY",  "LocalMoveZ",    "Scale",     "ScaleX",          "ScaleY",     "ScaleZ",
-    "Rotate",      "LocalRotate",   "AnchorPos", "AnchorPosX",      "AnchorPosY", "AnchorPosZ",
-    "AnchorPos3D", "Color",         "Fade",      "CanvasGroupFade", "FillAmount", "FlexibleSize",
-    "MinSize",     "PreferredSize", "SizeDelta", "Value",
-};
-constexpr int kStepCount = static_cast<int>(std::size(kStepNames));
+// The step kinds are the first 28 properties of the kit's table, in the same order.
+constexpr int kStepCount = 28;
+static_assert(static_cast<int>(TweenStepType::Move) == static_cast<int>(kit::TweenProperty::Move));
+static_assert(static_cast<int>(TweenStepType::Color) == static_cast<int>(kit::TweenProperty::Color));
+static_assert(static_cast<int>(TweenStepType::CanvasGroupFade) ==
+              static_cast<int>(kit::TweenProperty::CanvasGroupFade));
+static_assert(static_cast<int>(TweenStepType::Value) == static_cast<int>(kit::TweenProperty::Value));
+static_assert(static_cast<int>(TweenStepType::Value) + 1 == kStepCount && kStepCount <= kit::kTweenPropertyCount);
 
 bool ValidKind(TweenStepType t) {
     int v = static_cast<int>(t);
     return v >= 0 && v < kStepCount;
 }
 
-// The animated property of a step kind on one component, as up to four numbers.
-struct Property {
-    int components = 1;
-    bool snapping = false;
-    bool rotation = false;
-    engine::CanvasGroup* canvasGroup = nullptr;
-    std::function<Vector4()> get;
-    std::function<void(Vector4)> set;
-};
+kit::TweenProperty PropertyOf(TweenStepType t) {
+    return static_cast<kit::TweenProperty>(t);
+}
 
-Vector4 V(Vector3 v) {
-    return {v.x, v.y, v.z, 0};
+// The table row of the step's kind when the component can take it; nullptr otherwise.
+const kit::TweenPropertyInfo* InfoFor(TweenStepType kind, const engine::Component* c) {
+    if (!ValidKind(kind)) return nullptr;
+    const kit::TweenPropertyInfo& info = kit::PropertyInfo(PropertyOf(kind));
+    return info.accepts(c) ? &info : nullptr;
 }
-Vector4 V(Vector2 v) {
-    return {v.x, v.y, 0, 0};
-}
-Vector4 V(float x) {
-    return {x, 0, 0, 0};
-}
+
 Vector3 V3(Vector4 v) {
     return {v.x, v.y, v.z};
 }
-Vector2 V2(Vector4 v) {
-    return {v.x, v.y};
-}
 
-template <int Axis> Property AxisOf(std::function<Vector3()> get, std::function<void(Vector3)> set, bool snap) {
-    Property p;
-    p.components = 1;
-    p.snapping = snap;
-    p.get = [get] { return V(get()[Axis]); };
-    p.set = [get, set](Vector4 v) {
-        Vector3 cur = get();
-        cur[Axis] = v.x;
-        set(cur);
-    };
-    return p;
-}
-
-Property Vec3Of(std::function<Vector3()> get, std::function<void(Vector3)> set, bool snap) {
-    Property p;
-    p.components = 3;
-    p.snapping = snap;
-    p.get = [get] { return V(get()); };
-    p.set = [set](Vector4 v) { set(V3(v)); };
-    return p;
-}
-
-std::optional<Property> PropertyOf(TweenStepType kind, engine::Component* c) {
-    if (!c || !ValidKind(kind)) return std::nullopt;
-    using K = TweenStepType;
-    switch (kind) {
-    case K::Move:
-    case K::MoveX:
-    case K::MoveY:
-    case K::MoveZ:
-    case K::LocalMove:
-    case K::LocalMoveX:
-    case K::LocalMoveY:
-    case K::LocalMoveZ:
-    case K::Scale:
-    case K::ScaleX:
-    case K::ScaleY:
-    case K::ScaleZ:
-    case K::Rotate:
-    case K::LocalRotate: {
-        auto* t = dynamic_cast<engine::Transform*>(c);
-        if (!t) return std::nullopt;
-        std::function<Vector3()> pos = [t] { return t->GetPosition(); };
-        std::function<void(Vector3)> setPos = [t](Vector3 v) { t->SetPosition(v); };
-        std::function<Vector3()> local = [t] { return t->GetLocalPosition(); };
-        std::function<void(Vector3)> setLocal = [t](Vector3 v) { t->SetLocalPosition(v); };
-        std::function<Vector3()> scale = [t] { return t->GetLocalScale(); };
-        std::function<void(Vector3)> setScale = [t](Vector3 v) { t->SetLocalScale(v); };
-        switch (kind) {
-        case K::Move:
-            return Vec3Of(pos, setPos, true);
-        case K::MoveX:
-            return AxisOf<0>(pos, setPos, true);
-        case K::MoveY:
-            return AxisOf<1>(pos, setPos, true);
-        case K::MoveZ:
-            return AxisOf<2>(pos, setPos, true);
-        case K::LocalMove:
-            return Vec3Of(local, setLocal, true);
-        case K::LocalMoveX:
-            return AxisOf<0>(local, setLocal, true);
-        case K::LocalMoveY:
-            return AxisOf<1>(local, setLocal, true);
-        case K::LocalMoveZ:
-            return AxisOf<2>(local, setLocal, true);
-        case K::Scale:
-            return Vec3Of(scale, setScale, false);
-        case K::ScaleX:
-            return AxisOf<0>(scale, setScale, false);
-        case K::ScaleY:
-            return AxisOf<1>(scale, setScale, false);
-        case K::ScaleZ:
-            return AxisOf<2>(scale, setScale, false);
-        case K::Rotate: {
-            Property p = Vec3Of([t] { return t->GetEulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); }, false);
-            p.rotation = true;
-            return p;
-        }
-        default: {
-            Property p =
-                Vec3Of([t] { return t->GetLocalEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); }, false);
-            p.rotation = true;
-            return p;
-        }
-        }
-    }
-    case K::AnchorPos:
-    case K::AnchorPosX:
-    case K::AnchorPosY:
-    case K::AnchorPosZ:
-    case K::AnchorPos3D:
-    case K::SizeDelta: {
-        auto* r = dynamic_cast<engine::RectTransform*>(c);
-        if (!r) return std::nullopt;
-        std::function<Vector3()> a3 = [r] { return r->AnchoredPosition3D(); };
-        std::function<void(Vector3)> setA3 = [r](Vector3 v) { r->SetAnchoredPosition3D(v); };
-        Property p;
-        p.snapping = true;
-        switch (kind) {
-        case K::AnchorPos:
-            p.components = 2;
-            p.get = [r] { return V(r->AnchoredPosition()); };
-            p.set = [r](Vector4 v) { r->SetAnchoredPosition(V2(v)); };
-            return p;
-        case K::AnchorPosX:
-            return AxisOf<0>(a3, setA3, true);
-        case K::AnchorPosY:
-            return AxisOf<1>(a3, setA3, true);
-        case K::AnchorPosZ:
-            return AxisOf<2>(a3, setA3, true);
-        case K::AnchorPos3D:
-            return Vec3Of(a3, setA3, true);
-        default:
-            p.components = 2;
-            p.get = [r] { return V(r->SizeDelta()); };
-            p.set = [r](Vector4 v) { r->SetSizeDelta(V2(v)); };
-            return p;
-        }
-    }
-    case K::Color:
-    case K::Fade: {
-        auto* g = dynamic_cast<engine::Graphic*>(c);
-        if (!g) return std::nullopt;
-        Property p;
-        if (kind == K::Color) {
-            p.components = 4;
-            p.get = [g] {
-                engine::Color col = g->GetColor();
-                return Vector4{col.r, col.g, col.b, col.a};
-            };
-            p.set = [g](Vector4 v) { g->SetColor({v.x, v.y, v.z, v.w}); };
-        } else {
-            p.get = [g] { return V(g->GetColor().a); };
-            p.set = [g](Vector4 v) {
-                engine::Color col = g->GetColor();
-                col.a = v.x;
-                g->SetColor(col);
-            };
-        }
-        return p;
-    }
-    case K::CanvasGroupFade: {
-        auto* cg = dynamic_cast<engine::CanvasGroup*>(c);
-        if (!cg) return std::nullopt;
-        Property p;
-        p.canvasGroup = cg;
-        p.get = [cg] { return V(cg->GetAlpha()); };
-        p.set = [cg](Vector4 v) { cg->SetAlpha(v.x); };
-        return p;
-    }
-    case K::FillAmount: {
-        auto* img = dynamic_cast<engine::Image*>(c);
-        if (!img) return std::nullopt;
-        Property p;
-        p.get = [img] { return V(img->GetFillAmount()); };
-        p.set = [img](Vector4 v) { img->SetFillAmount(v.x); };
-        return p;
-    }
-    case K::FlexibleSize:
-    case K::MinSize:
-    case K::PreferredSize: {
-        auto* e = dynamic_cast<engine::LayoutElement*>(c);
-        if (!e) return std::nullopt;
-        Property p;
-        p.components = 2;
-        p.snapping = true;
-        if (kind == K::FlexibleSize) {
-            p.get = [e] { return Vector4{e->FlexibleWidth(), e->FlexibleHeight(), 0, 0}; };
-            p.set = [e](Vector4 v) {
-                e->SetFlexibleWidth(v.x);
-                e->SetFlexibleHeight(v.y);
-            };
-        } else if (kind == K::MinSize) {
-            p.get = [e] { return Vector4{e->MinWidth(), e->MinHeight(), 0, 0}; };
-            p.set = [e](Vector4 v) {
-                e->SetMinWidth(v.x);
-                e->SetMinHeight(v.y);
-            };
-        } else {
-            p.get = [e] { return Vector4{e->PreferredWidth(), e->PreferredHeight(), 0, 0}; };
-            p.set = [e](Vector4 v) {
-                e->SetPreferredWidth(v.x);
-                e->SetPreferredHeight(v.y);
-            };
-        }
-        return p;
-    }
-    case K::Value: {
-        auto* s = dynamic_cast<engine::Slider*>(c);
-        if (!s) return std::nullopt;
-        Property p;
-        p.snapping = true;
-        p.get = [s] { return V(s->GetValue()); };
-        p.set = [s](Vector4 v) { s->SetValue(v.x); };
-        return p;
-    }
-    }
-    return std::nullopt;
-}
-
-float Distance(const Property& p, Vector4 a, Vector4 b) {
+float Distance(int components, Vector4 a, Vector4 b) {
     Vector4 d = b - a;
-    switch (p.components) {
+    switch (components) {
     case 1:
         return std::fabs(d.x);
     case 2:
@@ -283,6 +69,16 @@ float Distance(const Property& p, Vector4 a, Vector4 b) {
     default:
         return d.Magnitude();
     }
+}
+
+// The components of a part within its whole property, and back.
+Vector4 Extract(Vector4 whole, const kit::TweenPropertyInfo& part) {
+    Vector4 out;
+    for (int k = 0; k < part.components; ++k) out[k] = whole[part.first + k];
+    return out;
+}
+void Insert(Vector4& whole, const kit::TweenPropertyInfo& part, Vector4 value) {
+    for (int k = 0; k < part.components; ++k) whole[part.first + k] = value[k];
 }
 
 std::function<void()> Hook(const EventList& list) {
@@ -295,7 +91,7 @@ std::function<void()> Hook(const EventList& list) {
 } // namespace
 
 std::string_view TweenStepTypeName(TweenStepType type) {
-    return ValidKind(type) ? kStepNames[static_cast<int>(type)] : std::string_view("Unknown");
+    return ValidKind(type) ? kit::PropertyInfo(PropertyOf(type)).name : std::string_view("Unknown");
 }
 
 std::string ComponentClassName(const engine::Component* c) {
@@ -321,33 +117,42 @@ float SequenceAnimation::GetEulerAnglesAngle(Vector3 a, Vector3 b) {
 }
 
 bool SequenceAnimation::ApplyFromValue() {
-    auto prop = PropertyOf(AnimationType, Target.Get());
-    if (!prop) return false;
-    prop->set(FromValue);
-    return true;
+    return ValidKind(AnimationType) && kit::WriteProperty(PropertyOf(AnimationType), Target.Get(), FromValue);
 }
 
-kit::TweenPtr SequenceAnimation::CreateTween(bool reverse) {
+std::optional<Vector4> SequenceAnimation::EndValue() const {
     engine::Component* target = Target.Get();
-    auto prop = PropertyOf(AnimationType, target);
-    if (!prop) return nullptr;
-
-    Vector4 end = ToValue;
+    const kit::TweenPropertyInfo* info = InfoFor(AnimationType, target);
+    if (!info) return std::nullopt;
     if (UseToTarget) {
-        if (auto to = PropertyOf(AnimationType, ToTarget.Get())) {
-            end = to->get();
-        } else {
-            engine::Log::Warningf("A {} step on '{}' wants its end from a target it can't read; it uses its value.",
-                                  TweenStepTypeName(AnimationType), target->GetName());
-        }
+        if (const kit::TweenPropertyInfo* to = InfoFor(AnimationType, ToTarget.Get())) return to->get(ToTarget.Get());
+        engine::Log::Warningf("A {} step on '{}' wants its end from a target it can't read; it uses its value.",
+                              TweenStepTypeName(AnimationType), target->GetName());
     }
-    Vector4 start = UseFromValue ? FromValue : prop->get();
-    if (reverse) std::swap(start, end);
-    prop->set(start);
+    return ToValue;
+}
+
+kit::TweenPtr SequenceAnimation::CreateTween(bool reverse, std::optional<Vector4> forwardStart) {
+    engine::Component* target = Target.Get();
+    const kit::TweenPropertyInfo* info = InfoFor(AnimationType, target);
+    if (!info) return nullptr;
+
+    Vector4 end = *EndValue();
+    const Vector4 now = info->get(target);
+    Vector4 start = UseFromValue ? FromValue : now;
+    // Forward, a step without a fixed start goes on from wherever the steps before it left
+    // its target; the value read now only places the target and measures a speed.
+    const bool startsWhereItIs = !UseFromValue && !reverse;
+    if (reverse) {
+        start = end;
+        end = UseFromValue ? FromValue : forwardStart.value_or(now);
+    }
+    info->set(target, start);
 
     float duration = DurationOrSpeed;
     if (SpeedBased) {
-        float distance = prop->rotation ? GetEulerAnglesAngle(V3(end), V3(start)) : Distance(*prop, start, end);
+        float distance =
+            info->rotation ? GetEulerAnglesAngle(V3(end), V3(start)) : Distance(info->components, start, end);
         if (DurationOrSpeed > 0.f) {
             duration = distance / DurationOrSpeed;
         } else {
@@ -359,15 +164,18 @@ kit::TweenPtr SequenceAnimation::CreateTween(bool reverse) {
     }
 
     kit::TweenPtr tween;
-    if (prop->canvasGroup) {
-        auto t = TweenExtension::TweenAlpha(prop->canvasGroup, end.x, duration);
-        t->SetStartValue(start.x);
+    if (AnimationType == TweenStepType::CanvasGroupFade) {
+        auto t = TweenExtension::TweenAlpha(static_cast<engine::CanvasGroup*>(target), end.x, duration);
+        if (!startsWhereItIs) t->SetStartValue(start.x);
         tween = t;
     } else {
         // Rotations tween the Euler angles as given, so a turn may pass 360 degrees.
-        auto t = kit::Tweens::To<Vector4>(prop->get, prop->set, end, duration);
-        t->SetStartValue(start);
-        t->SetSnapping(Snapping && prop->snapping);
+        auto get = info->get;
+        auto set = info->set;
+        auto t = kit::Tweens::To<Vector4>([target, get] { return get(target); },
+                                          [target, set](Vector4 v) { set(target, v); }, end, duration);
+        if (!startsWhereItIs) t->SetStartValue(start);
+        t->SetSnapping(Snapping && info->snapping);
         tween = t;
     }
     tween->SetAutoKill(true);
@@ -392,14 +200,44 @@ TweenSequence::TweenSequence(const TweenSequence& o)
       m_IgnoreTimeScale(o.m_IgnoreTimeScale), m_OnPlay(o.m_OnPlay), m_OnUpdate(o.m_OnUpdate),
       m_OnComplete(o.m_OnComplete) {}
 
+std::vector<std::optional<Vector4>> TweenSequence::ForwardStarts() const {
+    // Walks the steps as a forward play would leave their targets, on copies of the values,
+    // so that nothing is written and no change event fires.
+    struct Slot {
+        engine::ObjectId target;
+        kit::TweenProperty base;
+        Vector4 value;
+    };
+    std::vector<Slot> slots;
+    std::vector<std::optional<Vector4>> starts(m_Sequence.size());
+    for (size_t i = 0; i < m_Sequence.size(); ++i) {
+        const SequenceAnimation& step = m_Sequence[i];
+        engine::Component* target = step.Target.Get();
+        const kit::TweenPropertyInfo* info = InfoFor(step.AnimationType, target);
+        if (!info) continue;
+        auto slot = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
+            return s.target == target->GetInstanceId() && s.base == info->base;
+        });
+        if (slot == slots.end()) {
+            slots.push_back({target->GetInstanceId(), info->base, kit::PropertyInfo(info->base).get(target)});
+            slot = slots.end() - 1;
+        }
+        starts[i] = step.UseFromValue ? step.FromValue : Extract(slot->value, *info);
+        Insert(slot->value, *info, *step.EndValue());
+    }
+    return starts;
+}
+
 kit::SequencePtr TweenSequence::CreateTween(bool reverse) {
     if (m_Sequence.empty()) return nullptr;
     auto seq = kit::Tweens::NewSequence();
     const size_t n = m_Sequence.size();
+    std::vector<std::optional<Vector4>> forwardStarts;
+    if (reverse) forwardStarts = ForwardStarts();
     for (size_t k = 0; k < n; ++k) {
         size_t i = reverse ? n - 1 - k : k;
         SequenceAnimation& step = m_Sequence[i];
-        kit::TweenPtr t = step.CreateTween(reverse);
+        kit::TweenPtr t = step.CreateTween(reverse, reverse ? forwardStarts[i] : std::nullopt);
         if (!t) {
             engine::Log::Errorf("Tweener is null. Index:{}, Animation Type:{}, Component Type:{}", i,
                                 TweenStepTypeName(step.AnimationType), ComponentClassName(step.Target.Get()));
@@ -447,7 +285,7 @@ void TweenSequence::KillTween() {
 
 void TweenSequence::ResetToFromValue() {
     for (SequenceAnimation& step : m_Sequence)
-        if (step.UseFromValue && ValidKind(step.AnimationType)) step.ApplyFromValue();
+        if (step.UseFromValue) step.ApplyFromValue();
 }
 
 void TweenSequence::Awake() {
@@ -498,7 +336,7 @@ bool ReadStepType(const nlohmann::json& j, TweenStepType& out) {
     }
     if (!j.is_string()) return false;
     for (int i = 0; i < kStepCount; ++i)
-        if (kStepNames[i] == j.get<std::string>()) {
+        if (kit::PropertyInfo(static_cast<kit::TweenProperty>(i)).name == j.get<std::string>()) {
             out = static_cast<TweenStepType>(i);
             return true;
         }

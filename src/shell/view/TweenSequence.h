@@ -4,12 +4,17 @@
 // backwards as a closing. The form base uses one as a form's open animation and may use
 // another as its close animation.
 //
-// Each build makes a new sequence from the targets' values at that moment: a step without a
-// fixed start value starts from wherever its target is, and every step's target is put on its
-// start value at once, when the sequence is built (not when the step's turn comes). Reversed,
-// the steps are taken from the last to the first and each step's start and end are swapped;
-// a step's AddType still refers to the step added just before it, so a Join joins the other
-// neighbour when reversed.
+// Each build makes a new sequence, and every step's target is put on its start value at once,
+// when the sequence is built. A step without a fixed start value (UseFromValue off) starts,
+// when its turn comes, from wherever its target is then, so steps on one property chain: a
+// pop of a scale to 1.2 then to 1.0 runs 0 -> 1.2 -> 1.0 without jumping back. The value read
+// at the build places the target then and measures the distance of a speed-based step.
+// Reversed, the steps are taken from the last to the first and each step's start and end are
+// swapped: a step runs from its end value back to where a forward play would have started it
+// (for a step without a fixed start, where the steps before it in the list leave its target,
+// or where the target is at the build when none of them touches it), so the pop reversed runs
+// 1.0 -> 1.2 -> 0. A step's AddType still refers to the step added just before it, so a Join
+// joins the other neighbour when reversed.
 //
 // A step that can't make a tween (a missing target, or one of the wrong component type for
 // its kind) is logged as "Tweener is null. Index:{i}, Animation Type:{kind}, Component
@@ -27,6 +32,7 @@
 // "Late", "Fixed", "Manual" or 0..3. The event lists are bound in code.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -100,7 +106,12 @@ struct SequenceAnimation {
 
     // The step's tween, or nullptr when Target is missing or of the wrong type for the kind
     // (or the kind is not one of the 28). Writes the start value to the target at once.
-    kit::TweenPtr CreateTween(bool reverse);
+    // forwardStart is, for a reversed step without a fixed start, the value a forward play
+    // would start it from (its reversed end); without it the target's value now is used.
+    kit::TweenPtr CreateTween(bool reverse, std::optional<engine::Vector4> forwardStart = std::nullopt);
+    // The end value: ToTarget's property when UseToTarget (ToValue, with a warning, when it
+    // can't be read), else ToValue; nothing when Target can't take the kind.
+    std::optional<engine::Vector4> EndValue() const;
     // Puts Target on FromValue; false (nothing written) when the target can't take the kind.
     bool ApplyFromValue();
     // The rotation distance of speed-based rotations: per axis the signed smallest difference
@@ -142,6 +153,9 @@ public:
     void ResetToFromValue();
     // nullptr when m_Sequence is empty.
     kit::SequencePtr CreateTween(bool reverse);
+    // For each step, the value a forward play would start it from (nothing for a step that
+    // makes no tween), worked out without touching the targets.
+    std::vector<std::optional<engine::Vector4>> ForwardStarts() const;
 
     void Awake() override;
     void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Serialization.h"
 #include "shell/view/FlowLayoutGroup.h"
+#include "shell/view/LocalizationTextMesh.h"
 #include "shell/view/ParticleRendererTool.h"
 #include "shell/view/TweenSequence.h"
 
@@ -12,6 +13,7 @@ void RegisterViewComponents() {
     ComponentRegistry::Register<TweenSequence>("TweenSequence");
     ComponentRegistry::Register<ParticleRendererTool>("ParticleRendererTool");
     ComponentRegistry::Register<FlowLayoutGroup>("FlowLayoutGroup");
+    ComponentRegistry::Register<LocalizationTextMesh>("LocalizationTextMesh");
 }
 
 } // namespace shell

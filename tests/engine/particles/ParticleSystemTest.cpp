@@ -238,7 +238,7 @@ TEST_F(ParticleSystemTest, RendererDrawsOneTintedQuadPerParticleAndSkipsHiddenLa
     ps->main.startColor = Color(0, 1, 0, 1);
     ps->GetTransform()->SetPosition({100, 50, 0});
     auto* r = ps->GetGameObject()->AddComponent<ParticleSystemRenderer>();
-    r->SetBlendMode(BlendMode::Additive);
+    r->SetMaterial(std::make_shared<Material>("Legacy Shaders/Particles/Additive"));
     ps->Emit(3);
     DrawList list;
     r->Draw(list, PixelView());
@@ -287,7 +287,8 @@ TEST_F(ParticleSystemTest, ModulesComeFromPrefabJson) {
             "shape": { "shapeType": "Rectangle", "scale": [300, 200, 0.01], "randomDirectionAmount": 1 },
             "colorOverLifetime": { "enabled": true, "color": { "alphaKeys": [[0, 1], [1, 0]] } },
             "sizeOverLifetime": { "enabled": true, "size": { "curve": [[0, 1], [1, 0.5]] } } },
-          { "type": "ParticleSystemRenderer", "sortingLayer": "UI", "sortingOrder": 9999, "blend": "Additive" } ]
+          { "type": "ParticleSystemRenderer", "sortingLayer": "UI", "sortingOrder": 9999,
+            "material": "Legacy Shaders/Particles/Additive" } ]
     })");
     GameObject* g = PrefabLoader::Instantiate(doc, nullptr);
     ASSERT_NE(g, nullptr);

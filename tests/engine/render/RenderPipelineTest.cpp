@@ -100,7 +100,7 @@ TEST_F(RenderPipelineTest, CanvasGroupAlphaMultipliesAndMasksClip) {
     EXPECT_TRUE(list.Commands().front().clip.Empty()) << "unmasked graphics are not clipped";
 }
 
-TEST_F(RenderPipelineTest, CamerasDrawByDepthWithWorldThenCameraCanvasesThenOverlay) {
+TEST_F(RenderPipelineTest, CamerasDrawByDepthEachWithWorldAndCanvasesSortedTogetherThenOverlay) {
     Camera* front = MakeCamera("Front", 1, Shade(1));
     front->SetClearFlags(CameraClearFlags::Depth);
     Camera* back = MakeCamera("Back", 0, Shade(2));
@@ -117,10 +117,11 @@ TEST_F(RenderPipelineTest, CamerasDrawByDepthWithWorldThenCameraCanvasesThenOver
     MakeImage("onBack", cc, {0, 0, 10, 10}, Shade(7));
     MakeImage("overlay", MakeCanvas("Overlay", -50), {0, 0, 10, 10}, Shade(8));
 
+    // The canvas at order 0 sits 100 units in front of the camera, behind the order-0 sprite.
     EXPECT_EQ(Frame(), (std::vector<Color32>{C32(Shade(2)),                // back camera clears
-                                             C32(Shade(4)),                // sorting order 0
+                                             C32(Shade(7)),                // order 0, 100 units away
+                                             C32(Shade(4)),                // order 0, 10 units away
                                              C32(Shade(3)), C32(Shade(5)), // order 1: farther first
-                                             C32(Shade(7)),                // back camera's canvas
                                              C32(Shade(6)),                // front camera (layer 3 only)
                                              C32(Shade(8))}));             // overlay on top
     // Sorting layer beats sorting order.

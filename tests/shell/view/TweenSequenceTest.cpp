@@ -175,6 +175,64 @@ TEST_F(TweenSequenceTest, AppendAndJoinOrderForwardAndReversed) {
     EXPECT_NEAR(X(a), 5.f, 1e-4f);
 }
 
+float ScaleOf(GameObject* g) {
+    return g->GetTransform()->GetLocalScale().x;
+}
+
+// The pop: a scale from 0 to 1.2 (0.2 s), then to 1.0 (0.1 s) from wherever the first left it.
+TEST_F(TweenSequenceTest, PopChainsAcrossTheSeamForwardAndReversed) {
+    GameObject* g = GameObject::Create("badge");
+    auto* seq = MakeSequence(g);
+    auto grow = Step1(TweenStepType::Scale, g->GetTransform(), {1.2f, 1.2f, 1.2f, 0}, 0.2f);
+    grow.UseFromValue = true;
+    grow.FromValue = {0, 0, 0, 0};
+    auto settle = Step1(TweenStepType::Scale, g->GetTransform(), {1, 1, 1, 0}, 0.1f);
+    seq->m_Sequence = {grow, settle};
+
+    auto fwd = seq->PlayTween();
+    EXPECT_FLOAT_EQ(ScaleOf(g), 0.f); // on its start at the build
+    const float forward[] = {0.3f, 0.6f, 0.9f, 1.2f, 1.1f, 1.0f};
+    for (size_t i = 0; i < std::size(forward); ++i) {
+        Step(1, 0.05);
+        EXPECT_NEAR(ScaleOf(g), forward[i], 1e-4f) << "forward at " << 0.05 * (i + 1) << " s";
+    }
+    EXPECT_FALSE(fwd->IsActive());
+
+    // Reversed: the settle runs back up to where the grow left the badge, then the grow back
+    // to nothing, again without a jump at the seam.
+    auto back = seq->PlayTweenReversed();
+    EXPECT_FLOAT_EQ(back->Duration(), 0.3f);
+    const float reversed[] = {1.1f, 1.2f, 0.9f, 0.6f, 0.3f, 0.f};
+    for (size_t i = 0; i < std::size(reversed); ++i) {
+        Step(1, 0.05);
+        EXPECT_NEAR(ScaleOf(g), reversed[i], 1e-4f) << "reversed at " << 0.05 * (i + 1) << " s";
+    }
+    EXPECT_FALSE(back->IsActive());
+}
+
+TEST_F(TweenSequenceTest, AJoinedStepOnAnotherPropertyStartsWhereItsTargetIsWhenItsTurnComes) {
+    GameObject* g = GameObject::Create("badge");
+    auto* seq = MakeSequence(g);
+    auto grow = Step1(TweenStepType::Scale, g->GetTransform(), {2, 2, 2, 0}, 0.2f);
+    auto shrink = Step1(TweenStepType::ScaleX, g->GetTransform(), {1, 0, 0, 0}, 0.1f);
+    auto slide = Step1(TweenStepType::LocalMoveX, g->GetTransform(), {10, 0, 0, 0}, 0.1f, AddType::Join);
+    seq->m_Sequence = {grow, shrink, slide};
+    seq->PlayTween();
+    Step(2, 0.05);
+    // Something else moves the badge while the first step plays.
+    g->GetTransform()->SetLocalPosition({4, 0, 0});
+    Step(2, 0.05);
+    EXPECT_NEAR(ScaleOf(g), 2.f, 1e-4f);
+    EXPECT_FLOAT_EQ(X(g), 4.f) << "the joined step has not started";
+    Step(1, 0.05);
+    EXPECT_NEAR(ScaleOf(g), 1.5f, 1e-4f) << "ScaleX goes on from 2, not from the 1 of the build";
+    EXPECT_NEAR(g->GetTransform()->GetLocalScale().y, 2.f, 1e-4f);
+    EXPECT_NEAR(X(g), 7.f, 1e-4f) << "the slide starts from 4, where the badge was at its turn";
+    Step(1, 0.05);
+    EXPECT_NEAR(ScaleOf(g), 1.f, 1e-4f);
+    EXPECT_NEAR(X(g), 10.f, 1e-4f);
+}
+
 TEST_F(TweenSequenceTest, AStepWithoutATweenIsLoggedWithItsIndexAndKindsAndSkipped) {
     log.ExpectError("Tweener is null.");
     GameObject* g = GameObject::Create("form", nullptr, GameObject::TransformKind::Rect);

@@ -11,7 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/world/TextMesh.h"
 #include "shell/view/AnimationExtension.h"
 #include "shell/view/ParticleRendererTool.h"
 #include "shell/view/TransformExtension.h"
@@ -162,7 +164,60 @@ TEST_F(ViewExtensionsTest, TweenAlphaMovesTheGroupAndStopsWithIt) {
     GameObject::Destroy(g);
     Step(3, 0.1);
     EXPECT_FALSE(t->IsActive());
-    EXPECT_EQ(shell::TweenExtension::TweenAlpha(nullptr, 1.f, 1.f), nullptr);
+    EXPECT_EQ(shell::TweenExtension::TweenAlpha(static_cast<CanvasGroup*>(nullptr), 1.f, 1.f), nullptr);
+}
+
+TEST_F(ViewExtensionsTest, TweenAlphaFadesAWorldTextAndStopsWithIt) {
+    GameObject* g = GameObject::Create("MoneyText");
+    auto* text = g->AddComponent<TextMesh>();
+    text->SetText("+25");
+    text->SetColor({1, 0.8f, 0.2f, 1});
+    auto t = shell::TweenExtension::TweenAlpha(text, 0.f, 1.f);
+    ASSERT_TRUE(t);
+    t->SetEase(kit::Ease::Linear);
+    Step(5, 0.1);
+    EXPECT_NEAR(text->GetColor().a, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(text->GetColor().r, 1.f) << "only the alpha moves";
+    EXPECT_FLOAT_EQ(text->GetColor().g, 0.8f);
+    GameObject::Destroy(g);
+    Step(2, 0.1);
+    EXPECT_FALSE(t->IsActive());
+    EXPECT_EQ(shell::TweenExtension::TweenAlpha(static_cast<TextMesh*>(nullptr), 1.f, 1.f), nullptr);
+}
+
+TEST_F(ViewExtensionsTest, TweenPathMovesABodyThroughItsPhysicsStep) {
+    GameObject* g = GameObject::Create("Cat");
+    g->GetTransform()->SetPosition({0, 0, 3});
+    auto* body = g->AddComponent<Rigidbody2D>();
+    auto path = shell::TweenExtension::TweenPath(body, {{2, 0, 0}, {2, 2, 0}}, 1.f);
+    ASSERT_TRUE(path);
+    path->SetEase(kit::Ease::Linear);
+    EXPECT_EQ(path->GetPathMode(), kit::PathMode::Full3D);
+    EXPECT_EQ(path->Resolution(), 10);
+
+    Step(1, 0.01); // the tween starts and asks for its first point
+    Step(1, 0.01);
+    EXPECT_TRUE(body->HasPendingMove()) << "the path moves the body through MovePosition";
+    EXPECT_EQ(g->GetTransform()->GetPosition(), (Vector3{0, 0, 3})) << "not moved before the physics step";
+    Step(48, 0.01); // 0.5 s: the corner
+    EXPECT_NEAR(body->GetPosition().x, 2.f, 0.05f);
+    EXPECT_NEAR(body->GetPosition().y, 0.f, 0.05f);
+    Step(60, 0.01);
+    EXPECT_FALSE(path->IsActive());
+    EXPECT_NEAR(body->GetPosition().x, 2.f, 1e-4f);
+    EXPECT_NEAR(body->GetPosition().y, 2.f, 1e-4f);
+    EXPECT_NEAR(g->GetTransform()->GetPosition().y, 2.f, 1e-4f) << "drawn where the body is";
+    EXPECT_FLOAT_EQ(g->GetTransform()->GetPosition().z, 3.f) << "a 2D body keeps its object's depth";
+
+    auto curved = shell::TweenExtension::TweenPath(body, {{0, 0, 0}}, 1.f, kit::PathType::CatmullRom,
+                                                   kit::PathMode::TopDown2D, 0, Color{1, 0, 0, 1});
+    EXPECT_EQ(curved->Resolution(), 1) << "a resolution below 2 is 1";
+    EXPECT_EQ(curved->GetPathType(), kit::PathType::CatmullRom);
+    EXPECT_EQ(curved->GetPathMode(), kit::PathMode::TopDown2D);
+    GameObject::Destroy(g);
+    Step(2, 0.01);
+    EXPECT_FALSE(curved->IsActive()) << "the tween's target is the body";
+    EXPECT_EQ(shell::TweenExtension::TweenPath(nullptr, {{1, 1, 0}}, 1.f), nullptr);
 }
 
 TEST_F(ViewExtensionsTest, ParticleRendererToolLiftsTheRendererOnly) {

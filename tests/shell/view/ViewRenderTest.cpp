@@ -106,7 +106,7 @@ protected:
         ps->colorOverLifetime.enabled = true;
         ps->colorOverLifetime.color = Gradient({}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}});
         auto* psr = fx->AddComponent<ParticleSystemRenderer>();
-        psr->SetBlendMode(BlendMode::Additive);
+        psr->SetMaterial(std::make_shared<Material>("Legacy Shaders/Particles/Additive"));
         sparks = ps;
 
         // UI: a panel that slides in and fades up, and a badge whose clip spins and grows it.
