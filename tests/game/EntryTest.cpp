@@ -48,7 +48,17 @@ protected:
     void UseConfiguration(std::string text) {
         AppConfigs::SetLoader([text](const std::string&, AppConfigs::Reply reply) { reply(text, {}); });
     }
-    bool Boot() { return LoadScene("Launch", 4); }
+    // Loads the launch scene and runs frames until the game module has taken over (its
+    // extension object made) or stopped; false when the scene didn't load.
+    bool Boot() {
+        if (!LoadScene("Launch", 2)) return false;
+        for (int i = 0; i < 120; ++i) {
+            if (log.Contains("GF框架扩展成功!") || log.Contains("游戏启动失败")) return true;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the boot never reached the game module";
+        return true;
+    }
     framework::ProcedureBase* Current() {
         framework::ProcedureComponent* p = GFBuiltin::Procedure();
         return p ? p->CurrentProcedure() : nullptr;
@@ -141,7 +151,9 @@ TEST_F(EntryTest, AConfigurationThatCantBeReadStopsStartUpAndThePlayerSeesWhy) {
     Frames(2); // the dialog has laid out
     auto frame = platform.CaptureFrame();
     ASSERT_TRUE(frame);
-    frame->SavePng((std::filesystem::current_path() / "entry_stopped.png").string());
+    // Kept in the build tree for a person to look at, wherever the test runs from.
+    frame->SavePng(
+        (std::filesystem::path(CATGAME_ASSET_BAKED_DIR).parent_path() / "tests" / "entry_stopped.png").string());
     Frames(10); // nothing retries
     EXPECT_EQ(log.Count("游戏启动失败", engine::LogLevel::Fatal), 1);
 }

@@ -1,9 +1,10 @@
 #include "game/procedures/PreloadProcedure.h"
 
-#include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
 #include "engine/text/Format.h"
 #include "framework/base/BaseComponent.h"
+#include "framework/resource/ResourceComponent.h"
+#include "shell/ResourceExtension.h"
 #include "shell/config/AppConfigs.h"
 #include "startup/host/GFBuiltin.h"
 #include "startup/utility/UtilityBuiltin.h"
@@ -41,25 +42,37 @@ void PreloadProcedure::PreloadAndInitData() {
 
 void PreloadProcedure::MakeExtension() {
     const std::string path = startup::UtilityBuiltin::AssetsPath::GetPrefab(kExtensionAsset);
-    engine::GameObject* root = nullptr;
-    if (framework::BaseComponent* base = GFBuiltin::Base()) {
-        root = base->GetGameObject();
-        while (root->GetParent()) root = root->GetParent();
-    }
-    if (!root) {
+    framework::ResourceComponent* resources = GFBuiltin::Resource();
+    if (!resources) {
         GFBuiltin::LogError(
-            engine::text::Format("GF框架扩展加载失败:{0}, Error:{1}", kExtensionAsset, "no framework root"));
+            engine::text::Format("GF框架扩展加载失败:{0}, Error:{1}", path, "there is no resource component"));
         return;
     }
-    // The objects wake at once; GF publishes the game's components at the next start pass.
-    engine::GameObject* extension = engine::PrefabLoader::InstantiateAsset(path, root->GetTransform());
-    if (!extension) {
-        GFBuiltin::LogError(engine::text::Format("GF框架扩展加载失败:{0}, Error:{1}", kExtensionAsset,
-                                                 "'" + path + "' could not be made"));
-        return;
-    }
-    GFBuiltin::Log("GF框架扩展成功!");
-    ++loadedProgress;
+    std::weak_ptr<bool> alive = m_Alive;
+    shell::ResourceExtension::LoadAsset(
+        *resources, path,
+        [this, alive](const std::string& assetName, const framework::Asset& asset, float, const void*) {
+            auto still = alive.lock();
+            if (!still || !*still) return;
+            engine::GameObject* root = nullptr;
+            if (framework::BaseComponent* base = GFBuiltin::Base()) {
+                root = base->GetGameObject();
+                while (root->GetParent()) root = root->GetParent();
+            }
+            std::shared_ptr<framework::PrefabAsset> prefab = asset.As<framework::PrefabAsset>();
+            // The copy's objects wake at once; GF publishes the components at the next start pass.
+            engine::GameObject* extension = prefab && root ? prefab->Instantiate(root->GetTransform()) : nullptr;
+            if (!extension) {
+                GFBuiltin::LogError(engine::text::Format("GF框架扩展加载失败:{0}, Error:{1}", assetName,
+                                                         root ? "the template can't be made" : "no framework root"));
+                return;
+            }
+            GFBuiltin::Log("GF框架扩展成功!");
+            ++loadedProgress;
+        },
+        [](const std::string& assetName, framework::LoadResourceStatus, const std::string& errorMessage, const void*) {
+            GFBuiltin::LogError(engine::text::Format("GF框架扩展加载失败:{0}, Error:{1}", assetName, errorMessage));
+        });
 }
 
 } // namespace game

@@ -3,10 +3,11 @@
 // object ("Core/GFExtension", carrying GF and the game's components) under the framework root.
 //
 // Enter: shows the boot bar at 0, logs the start of the preload, waits for the application
-// configuration and sets totalProgress to its tables + configurations + 2, then makes the
-// extension object at the origin and logs "GF框架扩展成功!" (one step of loadedProgress). An
-// extension object that can't be made logs "GF框架扩展加载失败:{asset}, Error:{why}" and the
-// preload goes no further. Loading the configurations, tables and language, the bar's motion
+// configuration and sets totalProgress to its tables + configurations + 2, then loads the
+// extension object's template through the resource component and makes a copy of it under the
+// framework root, logging "GF框架扩展成功!" (one step of loadedProgress). A template that can't
+// be loaded or made logs "GF框架扩展加载失败:{asset}, Error:{why}" and the preload goes no
+// further. Loading the configurations, tables and language, the bar's motion
 // and the hand-over to the scene change are not part of this procedure yet.
 #include <memory>
 

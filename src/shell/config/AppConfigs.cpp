@@ -4,23 +4,18 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "framework/core/FrameworkLog.h"
+#include "framework/core/GameEntry.h"
+#include "framework/resource/Asset.h"
+#include "framework/resource/ResourceComponent.h"
+#include "startup/host/GFBuiltin.h"
 #include "startup/utility/UtilityBuiltin.h"
 
 namespace shell {
 
 namespace {
 
-void ReadFromAssetRoot(const std::string& path, const AppConfigs::Reply& reply) {
-    std::optional<std::string> text = engine::AssetPaths::ReadText(path);
-    if (!text) {
-        reply(std::nullopt, "Can not load asset '" + path + "'.");
-        return;
-    }
-    reply(std::move(text), {});
-}
-
 struct State {
-    std::unique_ptr<AppConfigs> instance;
+    std::shared_ptr<AppConfigs> instance;
     AppConfigs::Loader loader;
     bool loading = false;
     std::vector<AppConfigs::Completion> waiting;
@@ -45,6 +40,11 @@ bool ReadList(const nlohmann::json& doc, const char* name, std::vector<std::stri
         out.push_back(item.get<std::string>());
     }
     return true;
+}
+
+framework::ResourceComponent* Resources() {
+    if (auto* r = startup::GFBuiltin::Resource()) return r;
+    return framework::GameEntry::GetComponent<framework::ResourceComponent>();
 }
 
 void Finish(const AppConfigs* configs, const std::string& error) {
@@ -110,6 +110,25 @@ void AppConfigs::SetInstance(std::unique_ptr<AppConfigs> configs) {
     S().instance = std::move(configs);
 }
 
+void AppConfigs::RegisterAssetType() {
+    framework::AssetTypes::Register<AppConfigs>(
+        "AppConfigs", [](const std::string& path, std::string& error) -> std::shared_ptr<AppConfigs> {
+            std::optional<std::vector<uint8_t>> bytes = engine::AssetPaths::ReadBytes(path);
+            if (!bytes) {
+                error = "'" + path + "' can't be read";
+                return nullptr;
+            }
+            std::string why;
+            std::optional<AppConfigs> parsed =
+                FromText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
+            if (!parsed) {
+                error = "'" + path + "' is invalid: " + why;
+                return nullptr;
+            }
+            return std::make_shared<AppConfigs>(std::move(*parsed));
+        });
+}
+
 void AppConfigs::SetLoader(Loader loader) {
     S().loader = std::move(loader);
 }
@@ -124,25 +143,48 @@ void AppConfigs::GetInstanceSync(Completion done) {
     if (s.loading) return;
     s.loading = true;
     const std::string path = AssetPath();
-    Reply reply = [path](std::optional<std::string> text, std::string error) {
-        if (text) {
-            std::string why;
-            if (std::optional<AppConfigs> parsed = FromText(*text, &why))
-                S().instance = std::make_unique<AppConfigs>(std::move(*parsed));
-            else
-                error = "'" + path + "' is invalid: " + why;
-        }
-        if (S().instance) {
-            Finish(S().instance.get(), {});
-            return;
-        }
+    if (s.loader) {
+        s.loader(path, [path](std::optional<std::string> text, std::string error) {
+            if (text) {
+                std::string why;
+                if (std::optional<AppConfigs> parsed = FromText(*text, &why))
+                    S().instance = std::make_shared<AppConfigs>(std::move(*parsed));
+                else
+                    error = "'" + path + "' is invalid: " + why;
+            }
+            if (S().instance) {
+                Finish(S().instance.get(), {});
+                return;
+            }
+            framework::Log::Error("Load AppConfigs failed: {0}", error);
+            Finish(nullptr, error);
+        });
+        return;
+    }
+    framework::ResourceComponent* resources = Resources();
+    if (!resources) {
+        const std::string error = "there is no resource component to load '" + path + "'";
         framework::Log::Error("Load AppConfigs failed: {0}", error);
         Finish(nullptr, error);
-    };
-    if (s.loader)
-        s.loader(path, std::move(reply));
-    else
-        ReadFromAssetRoot(path, reply);
+        return;
+    }
+    RegisterAssetType();
+    resources->LoadAsset<AppConfigs>(
+        path, framework::LoadAssetCallbacks(
+                  [](const std::string& name, const framework::Asset& asset, float, const void*) {
+                      S().instance = asset.As<AppConfigs>();
+                      if (S().instance) {
+                          Finish(S().instance.get(), {});
+                          return;
+                      }
+                      const std::string error = "'" + name + "' is a " + asset.TypeName() + ", not an AppConfigs";
+                      framework::Log::Error("Load AppConfigs failed: {0}", error);
+                      Finish(nullptr, error);
+                  },
+                  [](const std::string&, framework::LoadResourceStatus, const std::string& message, const void*) {
+                      framework::Log::Error("Load AppConfigs failed: {0}", message);
+                      Finish(nullptr, message);
+                  }));
 }
 
 } // namespace shell

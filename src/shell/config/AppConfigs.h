@@ -13,10 +13,11 @@
 // for a table forever) or a file over kMaxBytes makes the asset invalid.
 //
 // GetInstanceSync is asynchronous despite its name: it completes at once, in the same call,
-// when the configuration is cached; otherwise when the asset has loaded, and any number of
-// calls meanwhile wait for the one load. A failed load completes every waiting call with
-// nullptr and the reason, caches nothing and logs the reason as an error; a later call tries
-// again. Main thread only.
+// when the configuration is cached; otherwise when the asset has loaded through the
+// framework's resource component (as the asset type "AppConfigs"), and any number of calls
+// meanwhile wait for the one load. A failed load (no resource component, a missing or invalid
+// asset) completes every waiting call with nullptr and the reason, caches nothing and logs the
+// reason as an error; a later call tries again. Main thread only.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
@@ -45,9 +46,11 @@ public:
     static const AppConfigs* Cached();
     // Installs a configuration for the run (tests); nullptr forgets it, so the next call loads.
     static void SetInstance(std::unique_ptr<AppConfigs> configs);
-    // How the asset is read; an empty function restores the default, the resource folders
-    // through the asset root.
+    // How the asset is read; an empty function restores the default, the framework's resource
+    // component.
     static void SetLoader(Loader loader);
+    // Makes "AppConfigs" a type the resource component can load (idempotent).
+    static void RegisterAssetType();
 
     static std::optional<AppConfigs> FromJson(const nlohmann::json& doc, std::string* error = nullptr);
     static std::optional<AppConfigs> FromText(std::string_view text, std::string* error = nullptr);

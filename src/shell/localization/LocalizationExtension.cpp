@@ -7,7 +7,9 @@
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Ref.h"
 #include "framework/core/FrameworkLog.h"
+#include "framework/core/GameEntry.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/resource/ResourceComponent.h"
 #include "shell/config/AppConfigs.h"
 #include "startup/utility/UtilityBuiltin.h"
 
@@ -19,8 +21,12 @@ std::string LocalizationExtension::LoadLanguage(framework::LocalizationManager& 
                                                 std::string_view abTestGroup, bool useBytes, const void* userData) {
     // The same variant rule as the tables and configurations, so one A/B group switches all three.
     const std::string file = data::DataTableExtension::ChooseFileName(
-        name, abTestGroup, useBytes, &Paths::GetLanguagePath,
-        [](std::string_view path) { return engine::AssetPaths::Exists(path); });
+        name, abTestGroup, useBytes, &Paths::GetLanguagePath, [](std::string_view path) {
+            // The resource component answers from the same folders it loads from.
+            if (const auto* resources = framework::GameEntry::GetComponent<framework::ResourceComponent>())
+                return resources->HasAsset(path);
+            return engine::AssetPaths::Exists(path);
+        });
     std::string path = Paths::GetLanguagePath(file, useBytes);
     localization.ReadData(path, userData);
     return path;
