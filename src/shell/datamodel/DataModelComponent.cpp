@@ -23,9 +23,14 @@ void DataModelComponent::RefuseRegistered(const TypeIdPair& key) const {
 }
 
 void DataModelComponent::Register(const TypeIdPair& key, DataModelBase* model, int32_t id, RefParams* userdata) {
-    // A model whose creation hook throws stays out of the pool and out of the registry: released,
-    // it would save whatever it had half loaded over the good state in the store.
-    model->Init(id, userdata);
+    try {
+        model->Init(id, userdata);
+    } catch (...) {
+        // Back to the pool unregistered; its release hook is skipped, so it can't save what it
+        // had half loaded over the good state in the store.
+        model->Shutdown();
+        throw;
+    }
     m_DataModels.push_back(Entry{key, model});
 }
 

@@ -180,6 +180,8 @@ TEST_F(DataModelTest, AModelsBagGoesBackToItsPoolWithTheModel) {
 TEST_F(DataModelTest, AModelThatFailsToLoadIsNotRegisteredAndNeverSaves) {
     EXPECT_THROW(registry->GetOrCreate<BrokenLoadModel>(), std::runtime_error);
     EXPECT_FALSE(registry->HasDataModel<BrokenLoadModel>());
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(framework::ReferencePool::GetInfo<BrokenLoadModel>().UsingCount, 0); // back in the pool
     registry->ReleaseAll();
     EXPECT_TRUE(Trace().empty()); // its half-loaded state is never written over the save
 }
