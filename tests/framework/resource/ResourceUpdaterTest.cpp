@@ -170,14 +170,15 @@ TEST_F(ResourceUpdaterTest, AFreshDeviceBringsDownTheListAndOnlyTheFilesThatDiff
     EXPECT_EQ(engine::AssetPaths::ReadText("Assets/ZIVAvav/Config/Same.txt"), "same");
 
     // A second run finds everything in place and downloads nothing.
-    server->requested.clear();
-    ResourceUpdater again(rw.Path());
-    EXPECT_EQ(again.CheckVersionList(7), CheckVersionListResult::UpToDate);
-    updater.reset();
     updater = std::make_unique<ResourceUpdater>(rw.Path());
+    auto fresh = std::make_unique<framework_test::FakeHttpTransport>();
+    server = fresh.get();
+    updater->SetTransport(std::move(fresh));
+    EXPECT_EQ(updater->CheckVersionList(7), CheckVersionListResult::UpToDate);
     Check second = CheckNow();
     EXPECT_EQ(second.count, 0);
     EXPECT_EQ(second.removed, 0);
+    EXPECT_EQ(UpdateNow(), std::optional<bool>(true));
     EXPECT_TRUE(server->requested.empty());
 }
 

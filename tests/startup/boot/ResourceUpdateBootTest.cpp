@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/Culture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -180,6 +181,9 @@ TEST_F(ResourceUpdateBootTest, WithTheServerDownEnterGoesOnWithTheLocalResources
     log.ExpectError("请求资源版本失败!");
     Boot();
     ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));
+    Frames(2);                                // the button row lays out at the end of a frame
+    if (auto frame = platform.CaptureFrame()) // kept in the build tree for a person to look at
+        frame->SavePng((fs::current_path() / "update_offline_dialog.png").string());
     EXPECT_EQ(View("TipsDialog/Panel/Ribbon/Title")->GetGameObject()->GetComponent<engine::Text>()->GetText(), "OOPS!");
     EXPECT_EQ(log.Count("请求资源版本失败! uri:" + server->BaseUri() + "/catgame/Android/version.json, error:",
                         engine::LogLevel::Error),
