@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libfmt-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev libssl-dev libcurl4-openssl-dev
+  libzip-dev zlib1g-dev libssl-dev libcurl4-openssl-dev
   fonts-wqy-microhei fonts-noto-color-emoji
 )
 

@@ -2,6 +2,10 @@
 
 #include "engine/assets/AssetPaths.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace framework {
 
 std::string BuiltinResources::AssetPath(std::string_view name) {
@@ -10,7 +14,22 @@ std::string BuiltinResources::AssetPath(std::string_view name) {
 
 std::optional<nlohmann::json> BuiltinResources::LoadJson(std::string_view name, std::string* error) {
     std::string path = AssetPath(name);
-    auto text = engine::AssetPaths::ReadText(path);
+    // Only the shipped folders: a downloaded file must never change the app's own settings
+    // (such as where updates come from).
+    std::optional<std::string> text;
+    std::string relative = path.substr(engine::AssetPaths::kRoot.size());
+    if (engine::AssetPaths::IsSafeRelative(relative)) {
+        for (const std::string& root : engine::AssetPaths::SearchRoots()) {
+            std::filesystem::path file = std::filesystem::path(root) / relative;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            if (in) text = ss.str();
+            break;
+        }
+    }
     if (!text) {
         if (error) *error = "'" + path + "' not found";
         return std::nullopt;

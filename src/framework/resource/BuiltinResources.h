@@ -1,7 +1,8 @@
 #pragma once
 // The built-in resources: data assets that ship inside the app and are read before any resource
 // update, such as the application settings. Each is a JSON document at
-// "Assets/ZIVAvav/Resources/<name>.asset", found through the engine's asset folders.
+// "Assets/ZIVAvav/Resources/<name>.asset", found in the shipped asset folders only: the folder
+// of updated resources is never read for them.
 #include <nlohmann/json.hpp>
 
 #include <optional>

@@ -141,7 +141,6 @@ public:
         {
             std::lock_guard lock(m_Mutex);
             m_Jobs.push_back(std::move(job));
-            ++m_InFlight;
         }
         if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
         m_Wake.notify_one();
@@ -153,18 +152,8 @@ public:
             std::lock_guard lock(m_Mutex);
             done.swap(m_Done);
         }
-        for (auto& f : done) {
-            {
-                std::lock_guard lock(m_Mutex);
-                --m_InFlight;
-            }
+        for (auto& f : done)
             if (f) f();
-        }
-    }
-
-    bool Idle() const {
-        std::lock_guard lock(m_Mutex);
-        return m_InFlight == 0;
     }
 
 private:
@@ -188,7 +177,6 @@ private:
     std::condition_variable m_Wake;
     std::deque<Job> m_Jobs;
     std::deque<std::function<void()>> m_Done;
-    int m_InFlight = 0;
     bool m_Stop = false;
     std::thread m_Thread;
 };
@@ -202,8 +190,17 @@ struct Download {
 
 } // namespace
 
+struct ListFetch {
+    int length = 0, hash = 0, zlength = 0, zhash = 0;
+    std::string uri;
+    std::string file;
+    UpdateVersionListCallbacks callbacks;
+    int retry = 0;
+};
+
 struct ResourceUpdater::State {
     Operation busy = Operation::None;
+    ListFetch listFetch;
     std::optional<VersionList> list;
     bool listRead = false;
     bool checked = false;
@@ -242,11 +239,18 @@ bool ResourceUpdater::IsBusy() const {
 }
 
 int ResourceUpdater::InternalResourceVersion() const {
-    if (!m->listRead) const_cast<ResourceUpdater*>(this)->CheckVersionList(0);
+    ReadLocalList();
     return m->list ? m->list->InternalResourceVersion : 0;
 }
 
 CheckVersionListResult ResourceUpdater::CheckVersionList(int latestInternalResourceVersion) {
+    ReadLocalList();
+    if (m->list && m->list->InternalResourceVersion == latestInternalResourceVersion)
+        return CheckVersionListResult::UpToDate;
+    return CheckVersionListResult::NeedUpdate;
+}
+
+void ResourceUpdater::ReadLocalList() const {
     if (!m->listRead && !m_ReadWritePath.empty()) {
         m->listRead = true;
         fs::path file = fs::path(m_ReadWritePath) / kListFile;
@@ -262,9 +266,6 @@ CheckVersionListResult ResourceUpdater::CheckVersionList(int latestInternalResou
                              bytes ? error : std::string("the file can't be read"));
         }
     }
-    if (m->list && m->list->InternalResourceVersion == latestInternalResourceVersion)
-        return CheckVersionListResult::UpToDate;
-    return CheckVersionListResult::NeedUpdate;
 }
 
 void ResourceUpdater::Update() {
@@ -304,64 +305,65 @@ void ResourceUpdater::UpdateVersionList(int versionListLength, int versionListHa
     }
     m->busy = Operation::VersionList;
     if (!m->transport) m->transport = MakeCurlTransport(kConcurrentDownloads);
+    m->listFetch = ListFetch{versionListLength,
+                             versionListHashCode,
+                             versionListCompressedLength,
+                             versionListCompressedHashCode,
+                             uri,
+                             (fs::path(m_ReadWritePath) / kListFile).string(),
+                             std::move(callbacks),
+                             0};
+    FetchVersionList();
+}
 
-    struct Attempt {
-        int length, hash, zlength, zhash;
-        std::string uri;
-        fs::path file;
-        UpdateVersionListCallbacks callbacks;
-        int retry = 0;
-    };
-    auto attempt = std::make_shared<Attempt>(Attempt{versionListLength, versionListHashCode,
-                                                     versionListCompressedLength, versionListCompressedHashCode, uri,
-                                                     fs::path(m_ReadWritePath) / kListFile, std::move(callbacks)});
-    auto start = std::make_shared<std::function<void()>>();
-    auto failed = [this, attempt, start](const std::string& why) {
-        if (attempt->retry < m_RetryCount) {
-            ++attempt->retry;
-            Log::Warning("Version list from '{0}' failed ({1}); retry {2} of {3}.", attempt->uri, why, attempt->retry,
-                         m_RetryCount);
-            (*start)();
+void ResourceUpdater::FetchVersionList() {
+    HttpRequest request;
+    request.Uri = m->listFetch.uri;
+    request.MaxBodyBytes = static_cast<uint64_t>(m->listFetch.zlength);
+    m->transport->Start(std::move(request), [this](HttpResult& r) {
+        if (!r.Ok) {
+            VersionListFailed(r.ErrorMessage);
             return;
         }
-        m->busy = Operation::None;
-        *start = nullptr; // breaks the cycle through the shared closure
-        if (attempt->callbacks.UpdateVersionListFailure) attempt->callbacks.UpdateVersionListFailure(attempt->uri, why);
-    };
-    *start = [this, attempt, failed] {
-        HttpRequest request;
-        request.Uri = attempt->uri;
-        request.MaxBodyBytes = static_cast<uint64_t>(attempt->zlength);
-        m->transport->Start(std::move(request), [this, attempt, failed](HttpResult& r) {
-            if (!r.Ok) {
-                failed(r.ErrorMessage);
-                return;
+        const ListFetch& f = m->listFetch;
+        m->worker.Post([this, length = f.length, hash = f.hash, zlength = f.zlength, zhash = f.zhash, file = f.file,
+                        body = std::move(r.Body)]() -> std::function<void()> {
+            std::string why;
+            auto plain = Unpack(body, length, hash, zlength, zhash, why);
+            std::optional<VersionList> list;
+            if (plain) {
+                std::string error;
+                list = VersionList::Parse(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()),
+                                          &error);
+                if (!list) why = "it is not a valid version list: " + error;
             }
-            m->worker.Post([this, attempt, failed, body = std::move(r.Body)]() -> std::function<void()> {
-                std::string why;
-                auto plain = Unpack(body, attempt->length, attempt->hash, attempt->zlength, attempt->zhash, why);
-                std::optional<VersionList> list;
-                if (plain) {
-                    std::string error;
-                    list = VersionList::Parse(
-                        std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()), &error);
-                    if (!list) why = "it is not a valid version list: " + error;
-                }
-                if (list) why = WriteFileAtomically(attempt->file, *plain);
-                if (!list || !why.empty())
-                    return [failed, why] { failed("The version list is refused: " + why + "."); };
-                return [this, attempt, list = std::move(*list)]() mutable {
-                    m->list = std::move(list);
-                    m->listRead = true;
-                    m->checked = false;
-                    m->busy = Operation::None;
-                    if (attempt->callbacks.UpdateVersionListSuccess)
-                        attempt->callbacks.UpdateVersionListSuccess(attempt->file.string(), attempt->uri);
-                };
-            });
+            if (list) why = WriteFileAtomically(file, *plain);
+            if (!list || !why.empty())
+                return [this, why] { VersionListFailed("The version list is refused: " + why + "."); };
+            return [this, list = std::move(*list)]() mutable {
+                m->list = std::move(list);
+                m->listRead = true;
+                m->checked = false;
+                m->busy = Operation::None;
+                UpdateVersionListCallbacks callbacks = std::move(m->listFetch.callbacks);
+                if (callbacks.UpdateVersionListSuccess)
+                    callbacks.UpdateVersionListSuccess(m->listFetch.file, m->listFetch.uri);
+            };
         });
-    };
-    (*start)();
+    });
+}
+
+void ResourceUpdater::VersionListFailed(const std::string& why) {
+    ListFetch& f = m->listFetch;
+    if (f.retry < m_RetryCount) {
+        ++f.retry;
+        Log::Warning("Version list from '{0}' failed ({1}); retry {2} of {3}.", f.uri, why, f.retry, m_RetryCount);
+        FetchVersionList();
+        return;
+    }
+    m->busy = Operation::None;
+    UpdateVersionListCallbacks callbacks = std::move(f.callbacks);
+    if (callbacks.UpdateVersionListFailure) callbacks.UpdateVersionListFailure(f.uri, why);
 }
 
 // --- Verify ---------------------------------------------------------------------------------
@@ -371,7 +373,7 @@ void ResourceUpdater::VerifyResources(VerifyResourcesCompleteCallback callback) 
         Log::Error("VerifyResources can't start while another resource operation runs.");
         return;
     }
-    CheckVersionList(0); // reads the device's list once
+    ReadLocalList();
     m->busy = Operation::Verify;
     struct Outcome {
         std::string name;
@@ -434,7 +436,7 @@ void ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
         Log::Error("CheckResources can't start while another resource operation runs.");
         return;
     }
-    CheckVersionList(0);
+    ReadLocalList();
     m->busy = Operation::Check;
     std::optional<VersionList> list = m->list;
     fs::path root = ReadWriteAssetsPath();

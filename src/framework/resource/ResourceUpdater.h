@@ -70,6 +70,9 @@ public:
 
 private:
     struct State;
+    void ReadLocalList() const;
+    void FetchVersionList();
+    void VersionListFailed(const std::string& why);
     void Pump();
     void StartDownload(const VersionListEntry& entry, int retry);
     void DownloadFailed(const VersionListEntry& entry, int retry, const std::string& uri, const std::string& why);

@@ -197,7 +197,8 @@ private:
                 Finish(*it->second, msg->data.result, /*post=*/true);
                 running.erase(it);
             }
-            curl_multi_poll(m_Multi, nullptr, 0, 200, nullptr);
+            // Woken at once by Start, Cancel and the destructor; the timeout only paces curl's own timers.
+            curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, t] : running) Finish(*t, CURLE_ABORTED_BY_CALLBACK, false);
     }

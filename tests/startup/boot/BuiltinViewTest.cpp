@@ -21,38 +21,12 @@ using startup::BuiltinViewComponent;
 
 namespace {
 
-// The boot view as the launch scene binds it: a bar with its label and a dialog with a title,
-// a content text and two buttons with their labels.
-const char* kViewDocument = R"({
-  "name": "BuiltinView", "rect": true,
-  "components": [{ "type": "BuiltinViewComponent",
-    "loadingProgressNode": { "ref": "Loading" },
-    "loadSliderText": { "ref": "Loading/Label", "component": "Text" },
-    "loadSlider": { "ref": "Loading/Slider", "component": "Slider" },
-    "tipsDialog": { "ref": "Tips" },
-    "tipsTitleText": { "ref": "Tips/Title", "component": "Text" },
-    "tipsContentText": { "ref": "Tips/Content", "component": "Text" },
-    "tipsPositiveBtn": { "ref": "Tips/Yes", "component": "Button" },
-    "tipsNegativeBtn": { "ref": "Tips/No", "component": "Button" } }],
-  "children": [
-    { "name": "Loading", "rect": true, "active": false, "children": [
-      { "name": "Slider", "rect": true, "components": [{ "type": "Slider" }] },
-      { "name": "Label", "rect": true, "components": [{ "type": "Text" }] } ] },
-    { "name": "Tips", "rect": true, "active": false, "children": [
-      { "name": "Title", "rect": true, "components": [{ "type": "Text" }] },
-      { "name": "Content", "rect": true, "components": [{ "type": "Text" }] },
-      { "name": "Yes", "rect": true, "components": [{ "type": "Button" }],
-        "children": [{ "name": "Text", "rect": true, "components": [{ "type": "Text" }] }] },
-      { "name": "No", "rect": true, "components": [{ "type": "Button" }],
-        "children": [{ "name": "Text", "rect": true, "components": [{ "type": "Text" }] }] } ] } ]
-})";
-
 class BuiltinViewTest : public boot_test::BootTest {
 protected:
     BuiltinViewTest() {
         startup::RegisterStartupTypes();
         engine::text::Culture::SetCurrent(engine::text::Culture::EnGB());
-        root = engine::PrefabLoader::Instantiate(nlohmann::json::parse(kViewDocument), nullptr);
+        root = engine::PrefabLoader::Instantiate(nlohmann::json::parse(boot_test::kViewDocument), nullptr);
         view = root->GetComponent<BuiltinViewComponent>();
         yes = Find<engine::Button>("Tips/Yes");
         no = Find<engine::Button>("Tips/No");
