@@ -7,50 +7,14 @@
 
 namespace engine {
 
-// Texture2D has one destroy listener for the whole program; it fans out to every live
-// backend. Never freed, so a texture destroyed during static destruction still finds it.
-struct SdlBackendRegistry {
-    std::mutex mutex;
-    std::vector<SdlRenderBackend*> backends;
-
-    static SdlBackendRegistry& Get() {
-        static SdlBackendRegistry* registry = [] {
-            auto* r = new SdlBackendRegistry();
-            Texture2D::SetDestroyListener([r](uint64_t id) {
-                std::lock_guard lock(r->mutex);
-                for (SdlRenderBackend* b : r->backends) {
-                    std::lock_guard deadLock(b->m_DeadMutex);
-                    b->m_Dead.push_back(id);
-                }
-            });
-            return r;
-        }();
-        return *registry;
-    }
-};
-
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_Renderer(renderer) {
-    auto& reg = SdlBackendRegistry::Get();
-    std::lock_guard lock(reg.mutex);
-    reg.backends.push_back(this);
-}
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_Renderer(renderer) {}
 
 SdlRenderBackend::~SdlRenderBackend() {
-    {
-        auto& reg = SdlBackendRegistry::Get();
-        std::lock_guard lock(reg.mutex);
-        std::erase(reg.backends, this);
-    }
     for (auto& [id, e] : m_Textures) SDL_DestroyTexture(e.texture);
 }
 
 void SdlRenderBackend::FreeDestroyed() {
-    std::vector<uint64_t> dead;
-    {
-        std::lock_guard lock(m_DeadMutex);
-        dead.swap(m_Dead);
-    }
-    for (uint64_t id : dead) {
+    for (uint64_t id : m_Graveyard.Take()) {
         if (auto it = m_Textures.find(id); it != m_Textures.end()) {
             SDL_DestroyTexture(it->second.texture);
             m_Textures.erase(it);

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +55,6 @@ private:
         int height = 0;
         FilterMode filter = FilterMode::Bilinear;
     };
-    friend struct SdlBackendRegistry;
     void FreeDestroyed();
     SDL_Texture* Prepare(Texture2D& texture);
     void UploadRect(SDL_Texture* target, const Texture2D& texture, RectInt rect);
@@ -64,8 +62,7 @@ private:
     SDL_Renderer* m_Renderer;
     std::unordered_map<uint64_t, Entry> m_Textures;
     std::unordered_map<uint64_t, bool> m_Failed;
-    std::mutex m_DeadMutex;
-    std::vector<uint64_t> m_Dead;
+    TextureGraveyard m_Graveyard;
     // Scratch buffers reused across frames.
     std::vector<float> m_Positions;
     std::vector<float> m_Uvs;

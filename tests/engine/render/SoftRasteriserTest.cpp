@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SoftRasteriser.h"
+#include "engine/render/Texture2D.h"
+#include "support/BusyFrame.h"
+#include "support/FrameCompare.h"
+#include "support/TestSupport.h"
+
+using namespace engine;
+using testing_support::CompareFrames;
+using testing_support::DrawWithRasteriser;
+using testing_support::DrawWithSdl;
+
+namespace {
+
+// Pictures may differ from SDL's where SDL itself is inconsistent (it rounds a clipped scaled
+// image differently from an unclipped one); elsewhere they agree to the last bit or close.
+constexpr int kTolerance = 2;
+constexpr double kMaxDifferingShare = 0.002;
+
+std::string OutDir() {
+    auto dir = std::filesystem::current_path() / "render-compare";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void SaveBoth(const std::string& name, const Texture2D& ours, const Texture2D& sdl) {
+    ours.SavePng(OutDir() + "/" + name + "-rasteriser.png");
+    sdl.SavePng(OutDir() + "/" + name + "-sdl.png");
+}
+
+std::shared_ptr<Texture2D> Pattern(int w, int h, FilterMode filter, uint32_t seed) {
+    auto t = std::make_shared<Texture2D>(w, h, "pattern");
+    t->SetFilter(filter);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool hole = ((x / 5) + (y / 7)) % 4 == 0;
+            const uint8_t a = hole ? 0 : static_cast<uint8_t>(std::min(255, 60 + (x * 255) / w + (y % 3) * 20));
+            t->SetPixel(x, y,
+                        {static_cast<uint8_t>(rng() & 0xff), static_cast<uint8_t>((x * 4) & 0xff),
+                         static_cast<uint8_t>((y * 4) & 0xff), a});
+        }
+    return t;
+}
+
+void Quad(DrawList& list, Texture2D* tex, Rect r, Rect uv, Color32 c, RectInt clip = {},
+          BlendMode blend = BlendMode::Alpha) {
+    const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    list.AddQuad(tex, corners, uv, c, clip, blend);
+}
+
+// A quad turned about its centre: two triangles that are not a rectangle.
+void Turned(DrawList& list, Texture2D* tex, Vector2 centre, Vector2 half, float degrees, Color32 c[4],
+            BlendMode blend = BlendMode::Alpha) {
+    const float a = degrees * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
+    const Vector2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+    const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    DrawVertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {
+            {centre.x + local[i].x * cs - local[i].y * sn, centre.y + local[i].x * sn + local[i].y * cs}, c[i], uv[i]};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(tex, v, 4, idx, 6, {}, blend);
+}
+
+struct Synthetic {
+    std::shared_ptr<Texture2D> smooth = Pattern(64, 48, FilterMode::Bilinear, 1);
+    std::shared_ptr<Texture2D> pixel = Pattern(16, 16, FilterMode::Point, 2);
+    DrawList list;
+
+    explicit Synthetic(uint32_t seed, int w, int h) {
+        std::mt19937 rng(seed);
+        auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto col = [&](bool opaque) {
+            return Color32{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                           opaque ? uint8_t{255} : static_cast<uint8_t>(rng())};
+        };
+        const float W = static_cast<float>(w), H = static_cast<float>(h);
+        Quad(list, nullptr, {0, 0, W, H}, {0, 0, 1, 1}, {40, 60, 90, 255});
+        for (int i = 0; i < 60; ++i) {
+            const int kind = i % 10;
+            const Rect r{f(-40, W), f(-40, H), f(4, 140), f(4, 110)};
+            const Color32 white{255, 255, 255, 255};
+            switch (kind) {
+            case 0: // translucent flat rectangles at fractional positions
+                Quad(list, nullptr, r, {0, 0, 1, 1}, col(false));
+                break;
+            case 1: { // textures 1:1 on whole pixels
+                Rect one{std::floor(r.x), std::floor(r.y), 64, 48};
+                Quad(list, smooth.get(), one, {0, 0, 1, 1}, i % 20 == 1 ? white : col(false));
+                break;
+            }
+            case 2: // scaled smoothly, untinted
+                Quad(list, smooth.get(), r, {0, 0, 1, 1}, white);
+                break;
+            case 3: // scaled smoothly, tinted, from a part of the texture
+                Quad(list, smooth.get(), r, {0.25f, 0.125f, 0.5f, 0.5f}, col(false));
+                break;
+            case 4: // scaled with nearest texels
+                Quad(list, pixel.get(), r, {0, 0, 1, 1}, i % 20 == 4 ? white : col(false));
+                break;
+            case 5: // mirrored left to right and upside down
+                Quad(list, smooth.get(), r, {1, 0, -1, 1}, white);
+                Quad(list, smooth.get(), {r.x + 20, r.y + 10, r.width, r.height}, {0, 1, 1, -1}, col(false));
+                break;
+            case 6: { // turned, untextured, one colour and vertex colours
+                Color32 one[4] = {col(false), {}, {}, {}};
+                one[1] = one[2] = one[3] = one[0];
+                Turned(list, nullptr, {r.x, r.y}, {r.width / 2, r.height / 2}, f(5, 80), one);
+                Color32 four[4] = {col(false), col(true), col(false), col(true)};
+                Turned(list, nullptr, {r.x + 30, r.y + 30}, {r.width / 3, r.height / 3}, f(5, 80), four);
+                break;
+            }
+            case 7: { // turned textures (sprites, particles)
+                Color32 c[4] = {white, white, white, white};
+                Turned(list, smooth.get(), {r.x, r.y}, {r.width / 2, r.height / 2}, f(5, 170), c);
+                Color32 t[4] = {col(false), col(false), col(false), col(false)};
+                Turned(list, pixel.get(), {r.x + 40, r.y}, {r.width / 3, r.height / 3}, f(5, 170), t);
+                break;
+            }
+            case 8: { // additive glows, textured, flat and turned
+                Quad(list, smooth.get(), {std::floor(r.x), std::floor(r.y), 64, 48}, {0, 0, 1, 1}, col(false), {},
+                     BlendMode::Additive);
+                Quad(list, smooth.get(), r, {0, 0, 1, 1}, white, {}, BlendMode::Additive);
+                Color32 c[4] = {col(false), col(false), col(false), col(false)};
+                Turned(list, smooth.get(), {r.x + 50, r.y + 20}, {30, 20}, f(5, 170), c, BlendMode::Additive);
+                break;
+            }
+            case 9: { // clipped to a rectangle on whole pixels
+                const RectInt clip{static_cast<int>(r.x) + 5, static_cast<int>(r.y) + 5, 60, 40};
+                Quad(list, nullptr, r, {0, 0, 1, 1}, col(false), clip);
+                Quad(list, smooth.get(), {std::floor(r.x), std::floor(r.y), 64, 48}, {0, 0, 1, 1}, white, clip);
+                // SDL rounds a clipped scaled image from its clipped part, so its pixels shift
+                // by a sample where the clip cuts; ours stay where the whole image puts them.
+                Quad(list, smooth.get(), {r.x + 3, r.y + 7, 90, 70}, {0, 0, 1, 1}, white, clip);
+                break;
+            }
+            }
+        }
+    }
+};
+
+class SoftRasteriserTest : public ::testing::Test {
+protected:
+    testing_support::LogCapture log;
+};
+
+} // namespace
+
+TEST_F(SoftRasteriserTest, MatchesSdlOnEveryKindOfShape) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Synthetic scene(seed, 640, 400);
+        auto sdl = DrawWithSdl(scene.list, 640, 400);
+        ASSERT_TRUE(sdl) << SDL_GetError();
+        auto ours = DrawWithRasteriser(scene.list, 640, 400);
+        ASSERT_TRUE(ours);
+        auto diff = CompareFrames(*ours, *sdl, kTolerance);
+        SaveBoth("shapes-" + std::to_string(seed), *ours, *sdl);
+        EXPECT_LE(diff.DifferingShare(), kMaxDifferingShare) << diff.Describe();
+    }
+}
+
+class BusyFrameTest : public testing_support::EngineTest {};
+
+TEST_F(BusyFrameTest, MatchesSdl) {
+    testing_support::BusyFrame busy;
+    busy.Build();
+    Step();
+    DrawList list;
+    RenderPipeline::BuildFrame(E(), list, busy.kWidth, busy.kHeight);
+    ASSERT_GT(list.QuadCount(), 7000u);
+    auto sdl = DrawWithSdl(list, busy.kWidth, busy.kHeight);
+    ASSERT_TRUE(sdl);
+    auto ours = DrawWithRasteriser(list, busy.kWidth, busy.kHeight);
+    auto diff = CompareFrames(*ours, *sdl, kTolerance);
+    SaveBoth("busy", *ours, *sdl);
+    EXPECT_LE(diff.DifferingShare(), kMaxDifferingShare) << diff.Describe();
+}
