@@ -127,6 +127,8 @@ void SoftRasteriser::Submit(const DrawList& list, int width, int height) {
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
+    // The same list on the same frame size makes the same operations.
+    if (width == m_Width && height == m_Height && m_Snapshot.Matches(list)) return;
     if (width != m_Width || height != m_Height) {
         m_Width = width;
         m_Height = height;
@@ -145,6 +147,7 @@ void SoftRasteriser::Submit(const DrawList& list, int width, int height) {
     clear.color = {0, 0, 0, 255};
     m_Next.ops.push_back(clear);
     for (const DrawCommand& cmd : list.Commands()) AddCommand(list, cmd);
+    m_Snapshot.Take(list);
 
     bool same = m_ShownValid && m_Shown.ops.size() == m_Next.ops.size();
     for (size_t i = 0; same && i < m_Next.ops.size(); ++i) same = SameOp(m_Next, i, m_Shown, i);

@@ -28,6 +28,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/BandWorkers.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawListSnapshot.h"
 #include "engine/render/RasterKernels.h"
 #include "engine/render/Texture2D.h"
 
@@ -137,6 +138,7 @@ private:
     uint64_t m_Frame = 0;
     bool m_VersionsChanged = false;
 
+    DrawListSnapshot m_Snapshot;            // the list m_Next was made from
     FrameOps m_Next;                        // the last submitted frame
     FrameOps m_Shown;                       // the frame the pixels show
     std::vector<raster::Image> m_Sources;   // per op of m_Next, resolved at Rasterise
