@@ -1,7 +1,12 @@
 #include "engine/render/RasterKernels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::raster {
 
@@ -10,6 +15,13 @@ namespace {
 inline uint32_t Div255(uint32_t v) {
     return v / 255;
 }
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, exact for every product of two bytes.
+inline __m128i Div255x8(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+#endif
 
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
@@ -108,15 +120,42 @@ void FillRect(const Target& t, RectInt area, Color32 c, PixelOp op) {
     if (op == PixelOp::Copy || c.a == 255) {
         // SDL's blended fill of an opaque colour leaves exactly that colour.
         const uint32_t v = ToArgb(c);
-        for (int y = area.y; y < area.y + area.height; ++y) std::fill_n(t.Row(y) + area.x, area.width, v);
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            uint32_t* dp = t.Row(y) + area.x;
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i v4 = _mm_set1_epi32(static_cast<int>(v));
+            for (; i + 8 <= area.width; i += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), v4);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i + 4), v4);
+            }
+#endif
+            for (; i < area.width; ++i) dp[i] = v;
+        }
         return;
     }
     if (c.a == 0) return; // premultiplied to nothing over an untouched frame
     const uint32_t a = c.a, ia = 255 - a;
     const uint32_t r = Div255(c.r * a), g = Div255(c.g * a), b = Div255(c.b * a);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inva = _mm_set1_epi16(static_cast<short>(ia));
+    const __m128i add =
+        _mm_set_epi16(static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b),
+                      static_cast<short>(a), static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+#endif
     for (int y = area.y; y < area.y + area.height; ++y) {
         uint32_t* dp = t.Row(y) + area.x;
-        for (int i = 0; i < area.width; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= area.width; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+            __m128i lo = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inva)), add);
+            __m128i hi = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inva)), add);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < area.width; ++i) {
             const uint32_t d = dp[i];
             dp[i] = Pack(Div255(ia * (d >> 24)) + a, Div255(ia * ((d >> 16) & 0xff)) + r,
                          Div255(ia * ((d >> 8) & 0xff)) + g, Div255(ia * (d & 0xff)) + b);
@@ -134,14 +173,35 @@ void BlitImage(const Target& t, RectInt area, int dstX, int dstY, const Image& s
         for (int y = area.y; y < area.y + area.height; ++y) {
             uint32_t* dp = t.Row(y) + area.x;
             const uint32_t* sp = src.Row(y - dstY) + (area.x - dstX);
-            for (int i = 0; i < area.width; ++i) {
-                const uint32_t s = sp[i];
-                const uint32_t a = s >> 24;
-                if (a == 0) continue;
-                if (a == 255)
-                    dp[i] = s;
-                else
-                    dp[i] = cheap ? BlendCheapPixel(s, dp[i]) : BlendMmxPixel(s, dp[i]);
+            int i = 0;
+            while (i < area.width) {
+#if defined(__SSE2__)
+                // Most texels are opaque or clear: four at a time where all four are.
+                if (i + 4 <= area.width) {
+                    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+                    const int top = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi32(s4, 24), _mm_set1_epi32(255)));
+                    if (top == 0xffff) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), s4);
+                        i += 4;
+                        continue;
+                    }
+                    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s4, 24), _mm_setzero_si128()));
+                    if (clear == 0xffff) {
+                        i += 4;
+                        continue;
+                    }
+                }
+#endif
+                const int end = std::min(area.width, i + 4);
+                for (; i < end; ++i) {
+                    const uint32_t s = sp[i];
+                    const uint32_t a = s >> 24;
+                    if (a == 0) continue;
+                    if (a == 255)
+                        dp[i] = s;
+                    else
+                        dp[i] = cheap ? BlendCheapPixel(s, dp[i]) : BlendMmxPixel(s, dp[i]);
+                }
             }
         }
         return;

@@ -237,7 +237,20 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd) {
             continue;
         }
         uint32_t q[4];
-        bool rect = asRectangle(prev, cur, q) && C(q[0]) == C(q[1]) && C(q[0]) == C(q[2]) && C(q[0]) == C(q[3]);
+        // DrawList::AddQuad's own order (corners BL, TL, TR, BR; triangles 0 1 2 and 0 2 3) is
+        // read directly; anything else goes through the general test.
+        const uint32_t b = prev[0];
+        bool upright = prev[1] == b + 1 && prev[2] == b + 2 && cur[0] == b && cur[1] == b + 2 && cur[2] == b + 3 &&
+                       X(b) == X(b + 1) && X(b + 2) == X(b + 3) && Y(b + 1) == Y(b + 2) && Y(b) == Y(b + 3) &&
+                       X(b) < X(b + 2) && Y(b + 1) < Y(b);
+        if (upright) {
+            q[0] = b + 1;
+            q[1] = b + 2;
+            q[2] = b + 3;
+            q[3] = b;
+        }
+        bool rect =
+            (upright || asRectangle(prev, cur, q)) && C(q[0]) == C(q[1]) && C(q[0]) == C(q[2]) && C(q[0]) == C(q[3]);
         // A texture turned by a quarter can't be a plain blit: such pairs draw as triangles.
         if (rect && mirror) rect = U(q[0]) == U(q[3]) && U(q[1]) == U(q[2]) && V(q[0]) == V(q[1]) && V(q[3]) == V(q[2]);
         if (rect) {
@@ -455,6 +468,10 @@ raster::Image SoftRasteriser::Source(const Op& op) {
         return {m.pixels.data() + static_cast<size_t>(s.y) * static_cast<size_t>(m.width) + static_cast<size_t>(s.x),
                 m.width, s.width, s.height};
     }
+    // Nine-slice panels repeat the same few pieces: a small memo saves most hash lookups.
+    const size_t hash = ImageKeyHash{}(op.image);
+    Memo& memo = m_Memo[hash % m_Memo.size()];
+    if (memo.frame == m_Frame && memo.key == op.image) return memo.image;
     auto [it, fresh] = m_Cache.try_emplace(op.image);
     Cached& c = it->second;
     if (fresh) {
@@ -464,7 +481,8 @@ raster::Image SoftRasteriser::Source(const Op& op) {
         m_CacheBytes += c.pixels.size() * sizeof(uint32_t);
     }
     c.lastUse = m_Frame;
-    return {c.pixels.data(), op.image.width, op.image.width, op.image.height};
+    memo = {op.image, {c.pixels.data(), op.image.width, op.image.width, op.image.height}, m_Frame};
+    return memo.image;
 }
 
 void SoftRasteriser::Evict() {
@@ -508,6 +526,7 @@ void SoftRasteriser::DrawArea(const raster::Target& t, RectInt area, size_t firs
 }
 
 const std::vector<RectInt>& SoftRasteriser::Rasterise() {
+    ++m_Frame; // also ends the memo of cached images: eviction may have moved them
     m_Redrawn.clear();
     m_LastRedrawn = 0;
     if (!m_Pending) return m_Redrawn;
@@ -572,6 +591,7 @@ const std::vector<RectInt>& SoftRasteriser::Rasterise() {
 
 void SoftRasteriser::Invalidate() {
     m_ShownValid = false;
+    m_Snapshot.Reset();
     if (!m_Next.ops.empty()) m_Pending = true;
 }
 

@@ -20,6 +20,7 @@
 // Textures: each Texture2D gets a copy the first time a command draws it (the whole image), then
 // only what Apply() or Upload(rect) marks; copies of destroyed textures are dropped at the next
 // Submit. Texture pointers in a submitted list need to stay valid only during Submit.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -50,7 +51,8 @@ public:
     // Draws what differs from the pixels' frame; returns the rectangles redrawn (top-down pixel
     // rectangles, empty when nothing was drawn), valid until the next Submit or Rasterise.
     const std::vector<RectInt>& Rasterise();
-    // The next Rasterise redraws the whole frame (after the pixels were lost or for timing).
+    // The next Submit builds its operations afresh and the next Rasterise redraws the whole
+    // frame (after the pixels were lost, or for timing a frame drawn from scratch).
     void Invalidate();
     // Off: every change redraws the whole frame.
     void SetDirtyRectangles(bool on) { m_DirtyRectangles = on; }
@@ -134,6 +136,12 @@ private:
     TextureGraveyard m_Graveyard;
     std::unordered_map<uint64_t, Mirror> m_Mirrors;
     std::unordered_map<ImageKey, Cached, ImageKeyHash> m_Cache;
+    struct Memo {
+        ImageKey key;
+        raster::Image image;
+        uint64_t frame = 0;
+    };
+    std::array<Memo, 64> m_Memo{};
     size_t m_CacheBytes = 0;
     uint64_t m_Frame = 0;
     bool m_VersionsChanged = false;

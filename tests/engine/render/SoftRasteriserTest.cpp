@@ -188,3 +188,145 @@ TEST_F(BusyFrameTest, MatchesSdl) {
     SaveBoth("busy", *ours, *sdl);
     EXPECT_LE(diff.DifferingShare(), kMaxDifferingShare) << diff.Describe();
 }
+
+TEST_F(SoftRasteriserTest, BandsOnManyThreadsDrawTheSamePixelsAsOneThread) {
+    Synthetic scene(7, 640, 400);
+    auto one = DrawWithRasteriser(scene.list, 640, 400, 1);
+    auto many = DrawWithRasteriser(scene.list, 640, 400, 8);
+    auto diff = CompareFrames(*one, *many, 0);
+    EXPECT_EQ(diff.differing, 0) << diff.Describe();
+}
+
+TEST_F(SoftRasteriserTest, AnUnchangedFrameIsNotDrawnAgain) {
+    Synthetic scene(4, 320, 200);
+    SoftRasteriser r;
+    r.Submit(scene.list, 320, 200);
+    EXPECT_TRUE(r.Pending());
+    EXPECT_EQ(r.Rasterise().size(), 1u) << "the first frame is drawn whole";
+    EXPECT_EQ(r.LastRedrawnPixels(), 320 * 200);
+
+    r.Submit(scene.list, 320, 200);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_TRUE(r.Rasterise().empty());
+    EXPECT_EQ(r.LastRedrawnPixels(), 0);
+
+    // A texture marked for upload changes the picture even when the list is the same.
+    scene.smooth->Fill({255, 0, 0, 255});
+    scene.smooth->Apply();
+    r.Submit(scene.list, 320, 200);
+    EXPECT_TRUE(r.Pending());
+    EXPECT_FALSE(r.Rasterise().empty());
+
+    // Invalidate (a lost picture) redraws everything once.
+    r.Invalidate();
+    EXPECT_TRUE(r.Pending());
+    r.Rasterise();
+    EXPECT_EQ(r.LastRedrawnPixels(), 320 * 200);
+}
+
+TEST_F(SoftRasteriserTest, RedrawingWhatChangedGivesThePixelsOfAWholeRedraw) {
+    // A frame, then another where a few things moved, appeared, vanished or changed colour: the
+    // second drawn over the first only where they differ must equal the second drawn alone.
+    struct Item {
+        Rect rect;
+        Color32 color;
+        bool textured;
+    };
+    struct Change {
+        const char* what;
+        void (*apply)(std::vector<Item>& items);
+    };
+    const Change changes[] = {
+        {"one moves", [](std::vector<Item>& items) { items[5].rect.x += 13; }},
+        {"one changes colour",
+         [](std::vector<Item>& items) {
+             items[9].color = {10, 200, 30, 140};
+         }},
+        {"one appears",
+         [](std::vector<Item>& items) {
+             items.insert(items.begin() + 3, Item{{100, 100, 50, 40}, {250, 250, 0, 200}, true});
+         }},
+        {"one vanishes", [](std::vector<Item>& items) { items.erase(items.begin() + 11); }},
+        {"two far apart change",
+         [](std::vector<Item>& items) {
+             items[1].rect.width += 7;
+             items[30].color = {0, 0, 0, 255};
+         }},
+    };
+    auto smooth = Pattern(64, 48, FilterMode::Bilinear, 9);
+    std::mt19937 rng(5);
+    auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<Item> first;
+    for (int i = 0; i < 40; ++i)
+        first.push_back({{f(-20, 620), f(-20, 380), f(5, 120), f(5, 90)},
+                         {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                          static_cast<uint8_t>(rng())},
+                         i % 3 != 0});
+    auto build = [&](const std::vector<Item>& items) {
+        DrawList list;
+        Quad(list, nullptr, {0, 0, 640, 400}, {0, 0, 1, 1}, {30, 30, 30, 255});
+        for (const Item& it : items) Quad(list, it.textured ? smooth.get() : nullptr, it.rect, {0, 0, 1, 1}, it.color);
+        return list;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        SoftRasteriser r;
+        r.Submit(build(first), 640, 400);
+        r.Rasterise();
+        auto items = first;
+        c.apply(items);
+        DrawList next = build(items);
+        r.Submit(next, 640, 400);
+        r.Rasterise();
+        EXPECT_LT(r.LastRedrawnPixels(), 640 * 400 / 2) << "only what changed is redrawn";
+        EXPECT_GT(r.LastRedrawnPixels(), 0);
+        auto incremental = r.ReadPixels();
+        auto whole = DrawWithRasteriser(next, 640, 400);
+        auto diff = CompareFrames(*incremental, *whole, 0);
+        EXPECT_EQ(diff.differing, 0) << diff.Describe();
+    }
+}
+
+TEST_F(SoftRasteriserTest, TexturesShowWhatWasUploadedAndTheirCopiesGoWithThem) {
+    auto tex = std::make_shared<Texture2D>(8, 8, "mask");
+    tex->SetFilter(FilterMode::Point);
+    tex->Fill({128, 128, 128, 255});
+    DrawList list;
+    Quad(list, tex.get(), {0, 0, 32, 32}, {0, 0, 1, 1}, {255, 255, 255, 255});
+    SoftRasteriser r(1);
+    r.Submit(list, 32, 32);
+    r.Rasterise();
+    ASSERT_EQ(r.TextureCount(), 1u);
+
+    // Every pixel changes on the CPU side, but only a 2x3 block at (5, 1) is sent.
+    tex->Fill({255, 255, 0, 255});
+    tex->Upload({5, 1, 2, 3});
+    r.Submit(list, 32, 32);
+    r.Rasterise();
+    auto frame = r.ReadPixels();
+    for (int ty = 0; ty < 8; ++ty)
+        for (int tx = 0; tx < 8; ++tx) {
+            const bool inside = tx >= 5 && tx < 7 && ty >= 1 && ty < 4;
+            const Color32 c = frame->GetPixel(tx * 4 + 2, ty * 4 + 2);
+            const Color32 yellow{255, 255, 0, 255}, grey{128, 128, 128, 255};
+            EXPECT_EQ(c, inside ? yellow : grey) << tx << "," << ty;
+        }
+    EXPECT_LE(r.LastRedrawnPixels(), 32 * 32);
+
+    tex.reset();
+    r.Submit(DrawList{}, 32, 32);
+    EXPECT_EQ(r.TextureCount(), 0u);
+}
+
+TEST_F(SoftRasteriserTest, CommandsWithBadIndicesAreSkippedWithAnError) {
+    DrawVertex v[3] = {
+        {{0, 0}, {255, 0, 0, 255}, {}}, {{10, 0}, {255, 0, 0, 255}, {}}, {{0, 10}, {255, 0, 0, 255}, {}}};
+    uint32_t idx[3] = {0, 1, 7};
+    DrawList list;
+    list.AddTriangles(nullptr, v, 3, idx, 3);
+    log.ExpectError("past the end of its vertex list");
+    auto frame = DrawWithRasteriser(list, 16, 16);
+    const Color32 black{0, 0, 0, 255};
+    EXPECT_EQ(frame->GetPixel(2, 2), black);
+    EXPECT_EQ(log.Count("past the end", LogLevel::Error), 1);
+}

@@ -20,8 +20,14 @@ SdlPlatform::~SdlPlatform() {
     if (m_Renderer) SDL_DestroyRenderer(m_Renderer);
     if (m_Window) SDL_DestroyWindow(m_Window);
     if (m_Audio) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        // Closing the device waits for SDL to play out its buffers (about 70 ms). Once the game
+        // has quit, the process is ending: the device goes with it, silent.
+        if (!m_GameOver) {
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
     if (m_SdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -360,6 +366,7 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
         }
     }
     Log::Infof("Quitting after {} frames, {:.2f} s of game time", frames, engine.Time().unscaledTime);
+    m_GameOver = true;
     engine.SendApplicationQuit();
     int rc = 0;
     if (!options.screenshot.empty() && !SaveScreenshot(options.screenshot)) rc = 1;

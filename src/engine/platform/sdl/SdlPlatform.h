@@ -83,7 +83,9 @@ public:
     void Render() override;
 
     // Runs frames until the game quits, the window closes or a limit of the options is met,
-    // then sends application quit and writes the screenshot. Never sleeps with a fixed step;
+    // then sends application quit and writes the screenshot. After Run the platform's
+    // destructor silences the audio device but leaves it open for the process's exit, which
+    // would otherwise wait for the device to drain. Never sleeps with a fixed step;
     // otherwise waits for vsync or caps the rate at 60 frames a second, and waits for events
     // while the window is minimised. Returns the exit code: 0, or 1 when the screenshot
     // couldn't be written.
@@ -121,6 +123,7 @@ private:
     bool m_Audio = false;
     bool m_Minimised = false;
     bool m_QuitEvent = false;
+    bool m_GameOver = false; // Run ended: the audio device is left to the process's exit
     bool m_HasFrame = false;
     bool m_CaptureEachFrame = false;
     bool m_Redraw = true; // the window lost its picture (exposed, resized)
