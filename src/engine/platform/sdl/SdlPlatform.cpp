@@ -159,8 +159,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         int button = MouseButtonFromSdl(ev.button.button);
         if (button < 0) break;
         auto type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-        input.Push(InputEvent::Pointer(type, ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
-                                       button));
+        const Vector2 at = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        if (ev.type == SDL_MOUSEBUTTONDOWN) Log::Debug(fmt::format("Pointer {} down at ({}, {})", button, at.x, at.y));
+        input.Push(InputEvent::Pointer(type, at, button));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -186,6 +187,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
     case SDL_KEYUP: {
         if (ev.key.repeat) break; // held keys repeat; the game wants the press once
         KeyCode k = KeyFromSdl(ev.key.keysym.sym);
+        if (k == KeyCode::Escape && ev.type == SDL_KEYDOWN) Log::Debug("Back key (Escape) pressed");
         if (k != KeyCode::None) input.Push(InputEvent::Key(k, ev.type == SDL_KEYDOWN));
         break;
     }
@@ -194,6 +196,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!m_Minimised) {
                 m_Minimised = true;
+                Log::Debug("Window minimised: the game pauses");
                 m_Engine->SendApplicationPause(true);
             }
             break;
@@ -201,6 +204,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (m_Minimised) {
                 m_Minimised = false;
+                Log::Debug("Window restored: the game resumes");
                 m_Engine->SendApplicationPause(false);
             }
             break;
@@ -213,9 +217,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateOutputSize();
             m_Redraw = true;
+            Log::Debug(fmt::format("Window resized to {}x{}", m_OutputWidth, m_OutputHeight));
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            m_Redraw = true;
+            m_Redraw = true; // the window lost its picture: present the frame again
             break;
         default:
             break;
