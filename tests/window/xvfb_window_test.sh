@@ -78,6 +78,11 @@ GAME_PID=""
 [ "$rc" -eq 0 ] || fail "the game ended with code $rc"
 grep -qF "Screenshot saved to $WORK/last.png (960x540)" "$WORK/out.txt" || fail "no 960x540 screenshot was saved"
 grep -q "Video: x11 driver" "$WORK/out.txt" || fail "the game didn't open an X11 window"
+# An accelerated renderer draws a frame in a handful of calls.
+if [ "${3:-}" != software ]; then
+  calls=$(grep -m1 "First frame:" "$WORK/out.txt" | sed -E 's/.* in ([0-9]+) calls.*/\1/')
+  [ -n "$calls" ] && [ "$calls" -le 12 ] || fail "the first frame took ${calls:-an unknown number of} calls"
+fi
 
 # The picture: the slider filled orange up to about 30 %, bare beige track at 60 %.
 python3 - "$WORK/last.png" << 'PY' || fail "the last frame doesn't show the slider at its new value"

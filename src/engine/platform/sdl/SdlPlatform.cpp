@@ -75,7 +75,7 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
             Log::Warningf("No accelerated renderer ({}); drawing in software", SDL_GetError());
         }
         if (m_Renderer) {
-            m_Backend = std::make_unique<SdlRenderBackend>(m_Renderer);
+            m_Backend = std::make_unique<SdlAtlasBackend>(m_Renderer);
             rendererName = info.name ? info.name : "?";
         } else {
             m_Raster = std::make_unique<SoftRasteriser>();
@@ -262,7 +262,9 @@ void SdlPlatform::Render() {
     SDL_RenderPresent(m_Renderer);
     m_Drawn.Take(m_Frame);
     m_Redraw = false;
-    ++m_Presented;
+    if (m_Presented++ == 0)
+        Log::Debug(fmt::format("First frame: {} commands drawn in {} calls on {} atlas pages",
+                               m_Frame.Commands().size(), m_Backend->LastCallCount(), m_Backend->PageCount()));
 }
 
 void SdlPlatform::PresentSoftware() {

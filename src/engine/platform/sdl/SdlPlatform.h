@@ -32,7 +32,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/sdl/SdlRenderBackend.h"
+#include "engine/platform/sdl/SdlAtlasBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListSnapshot.h"
 #include "engine/render/SoftRasteriser.h"
@@ -104,7 +104,7 @@ public:
     int OutputWidth() const { return m_OutputWidth; }
     int OutputHeight() const { return m_OutputHeight; }
     // The accelerated renderer's backend; nullptr when the software rasteriser draws.
-    SdlRenderBackend* Backend() const { return m_Backend.get(); }
+    SdlAtlasBackend* Backend() const { return m_Backend.get(); }
     // The software rasteriser; nullptr when an accelerated renderer draws.
     SoftRasteriser* Rasteriser() const { return m_Raster.get(); }
     const DrawList& LastDrawList() const { return m_Frame; }
@@ -130,7 +130,7 @@ private:
     int64_t m_Presented = 0;
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr; // accelerated only
-    std::unique_ptr<SdlRenderBackend> m_Backend;
+    std::unique_ptr<SdlAtlasBackend> m_Backend;
     std::unique_ptr<SoftRasteriser> m_Raster;
     DrawListSnapshot m_Drawn; // what the accelerated renderer drew last
     Engine* m_Engine = nullptr;
