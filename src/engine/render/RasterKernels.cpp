@@ -41,6 +41,34 @@ inline uint32_t BlendCheapPixel(uint32_t s, uint32_t d) {
     return d1 | dg | (da << 24);
 }
 
+#if defined(__SSE2__)
+// x * a modulo 2^32 in each 32-bit lane, a below 2^16 in both halves of the lane.
+inline __m128i MulLo32(__m128i x, __m128i a) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+}
+
+// BlendCheapPixel on four pixels, to the bit (the same wrapping packed arithmetic).
+inline __m128i BlendCheap4(__m128i s, __m128i d) {
+    const __m128i rb = _mm_set1_epi32(0xff00ff), g = _mm_set1_epi32(0xff00);
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i d1 = _mm_and_si128(d, rb);
+    const __m128i r1 = _mm_and_si128(
+        _mm_add_epi32(d1, _mm_srli_epi32(MulLo32(_mm_sub_epi32(_mm_and_si128(s, rb), d1), a2), 8)), rb);
+    const __m128i dg = _mm_and_si128(d, g);
+    const __m128i rg =
+        _mm_and_si128(_mm_add_epi32(dg, _mm_srli_epi32(MulLo32(_mm_sub_epi32(_mm_and_si128(s, g), dg), a2), 8)), g);
+    const __m128i ia = _mm_xor_si128(a, _mm_set1_epi32(0xff));
+    const __m128i da = _mm_add_epi32(a, _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(d, 24), ia), 8));
+    __m128i out = _mm_or_si128(_mm_or_si128(r1, rg), _mm_slli_epi32(da, 24));
+    // Opaque texels replace, clear ones leave the frame as it was.
+    const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+}
+#endif
+
 // SDL's blitter for untinted images in the frame's own channel order.
 inline uint32_t BlendMmxPixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
@@ -187,6 +215,12 @@ void BlitImage(const Target& t, RectInt area, int dstX, int dstY, const Image& s
                     }
                     const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s4, 24), _mm_setzero_si128()));
                     if (clear == 0xffff) {
+                        i += 4;
+                        continue;
+                    }
+                    if (cheap) {
+                        __m128i* d4 = reinterpret_cast<__m128i*>(dp + i);
+                        _mm_storeu_si128(d4, BlendCheap4(s4, _mm_loadu_si128(d4)));
                         i += 4;
                         continue;
                     }

@@ -503,9 +503,10 @@ void SoftRasteriser::Evict() {
     m_VersionsChanged = false;
 }
 
-void SoftRasteriser::DrawArea(const raster::Target& t, RectInt area, size_t first) {
+void SoftRasteriser::DrawArea(const raster::Target& t, RectInt area, size_t first, const std::vector<uint32_t>& bin) {
     const auto& ops = m_Next.ops;
-    for (size_t i = first; i < ops.size(); ++i) {
+    for (uint32_t i : bin) {
+        if (i < first) continue;
         const Op& op = ops[i];
         if (!Intersects(op.bounds, area)) continue;
         const RectInt r = op.bounds.Intersect(area);
@@ -574,13 +575,24 @@ const std::vector<RectInt>& SoftRasteriser::Rasterise() {
 
     const raster::Target target{m_Pixels.data(), m_Width, m_Width, m_Height};
     const int bands = m_LastRedrawn < kInlinePixels ? 1 : m_Workers.Threads() * 3;
+    auto bandTop = [&](int band) { return static_cast<int>(static_cast<int64_t>(m_Height) * band / bands); };
+    // Each band gets the operations that reach into it and into an area being redrawn.
+    m_Bins.resize(static_cast<size_t>(bands));
+    for (auto& bin : m_Bins) bin.clear();
+    for (size_t i = lowest; i < ops.size(); ++i) {
+        const RectInt& b = ops[i].bounds;
+        bool used = false;
+        for (const RectInt& r : m_Redrawn) used = used || Intersects(b, r);
+        if (!used) continue;
+        int band = static_cast<int>(static_cast<int64_t>(std::max(b.y, 0)) * bands / m_Height);
+        for (; band < bands && bandTop(band) < b.y + b.height; ++band)
+            if (bandTop(band + 1) > b.y) m_Bins[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+    }
     m_Workers.Run(bands, [&](int band) {
-        const int y0 = static_cast<int>(static_cast<int64_t>(m_Height) * band / bands);
-        const int y1 = static_cast<int>(static_cast<int64_t>(m_Height) * (band + 1) / bands);
-        const RectInt rows{0, y0, m_Width, y1 - y0};
+        const RectInt rows{0, bandTop(band), m_Width, bandTop(band + 1) - bandTop(band)};
         for (size_t a = 0; a < m_Redrawn.size(); ++a) {
             const RectInt area = m_Redrawn[a].Intersect(rows);
-            if (!area.Empty()) DrawArea(target, area, first[a]);
+            if (!area.Empty()) DrawArea(target, area, first[a], m_Bins[static_cast<size_t>(band)]);
         }
     });
     m_Shown = m_Next;

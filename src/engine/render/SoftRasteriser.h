@@ -129,7 +129,7 @@ private:
     void FindDirty(std::vector<RectInt>& out) const;
     // The image a blit draws from, scaled and cached when needed.
     raster::Image Source(const Op& op);
-    void DrawArea(const raster::Target& t, RectInt area, size_t first);
+    void DrawArea(const raster::Target& t, RectInt area, size_t first, const std::vector<uint32_t>& bin);
     void Evict();
 
     BandWorkers m_Workers;
@@ -157,6 +157,7 @@ private:
     int m_Width = 0, m_Height = 0;
     std::vector<uint32_t> m_Pixels;
     std::vector<RectInt> m_Redrawn;
+    std::vector<std::vector<uint32_t>> m_Bins; // per band: the operations that reach into it
     int64_t m_LastRedrawn = 0;
 };
 
