@@ -78,6 +78,12 @@ GAME_PID=""
 [ "$rc" -eq 0 ] || fail "the game ended with code $rc"
 grep -qF "Screenshot saved to $WORK/last.png (960x540)" "$WORK/out.txt" || fail "no 960x540 screenshot was saved"
 grep -q "Video: x11 driver" "$WORK/out.txt" || fail "the game didn't open an X11 window"
+# A still screen is not drawn again: a few hundred frames ran, a handful were drawn (the first,
+# the resize, the click, the restore, the window's exposures).
+line=$(grep -m1 "Quitting after" "$WORK/out.txt")
+ran=$(echo "$line" | sed -E 's/.*after ([0-9]+) frames.*/\1/')
+drawn=$(echo "$line" | sed -E 's/.*; ([0-9]+) frames drawn.*/\1/')
+[ "$ran" -ge 100 ] && [ "$drawn" -le 40 ] || fail "a still window was drawn $drawn times in $ran frames"
 # An accelerated renderer draws a frame in a handful of calls.
 if [ "${3:-}" != software ]; then
   calls=$(grep -m1 "First frame:" "$WORK/out.txt" | sed -E 's/.* in ([0-9]+) calls.*/\1/')

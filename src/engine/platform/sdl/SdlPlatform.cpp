@@ -270,6 +270,7 @@ void SdlPlatform::Render() {
 void SdlPlatform::PresentSoftware() {
     const std::vector<RectInt>& drawn = m_Raster->Rasterise();
     if (drawn.empty() && !m_Redraw) return;
+    ++m_Presented;
     SDL_Surface* surface = SDL_GetWindowSurface(m_Window);
     if (!surface) {
         Log::Errorf("The window's surface couldn't be had: {}", SDL_GetError());
@@ -307,11 +308,12 @@ void SdlPlatform::PresentSoftware() {
     if (wrap) SDL_FreeSurface(wrap);
     if (!sdlRects.empty()) SDL_UpdateWindowSurfaceRects(m_Window, sdlRects.data(), static_cast<int>(sdlRects.size()));
     m_Redraw = false;
-    ++m_Presented;
 }
 
 void SdlPlatform::DrawPending() {
-    if (m_Raster && m_Raster->Pending()) m_Raster->Rasterise();
+    if (!m_Raster || !m_Raster->Pending()) return;
+    m_Raster->Rasterise();
+    ++m_Presented;
 }
 
 std::unique_ptr<Texture2D> SdlPlatform::CaptureFrame() {
@@ -372,7 +374,8 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
                 next = now; // fell behind: don't rush to catch up
         }
     }
-    Log::Infof("Quitting after {} frames, {:.2f} s of game time", frames, engine.Time().unscaledTime);
+    Log::Infof("Quitting after {} frames, {:.2f} s of game time; {} frames drawn", frames, engine.Time().unscaledTime,
+               m_Presented);
     m_GameOver = true;
     engine.SendApplicationQuit();
     int rc = 0;

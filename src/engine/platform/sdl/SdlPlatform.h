@@ -108,7 +108,7 @@ public:
     // The software rasteriser; nullptr when an accelerated renderer draws.
     SoftRasteriser* Rasteriser() const { return m_Raster.get(); }
     const DrawList& LastDrawList() const { return m_Frame; }
-    // Frames whose picture was drawn (not skipped as unchanged) and presented, since Init.
+    // Frames whose picture was drawn (not skipped as unchanged, nor left undrawn headless) since Init.
     int64_t PresentedFrames() const { return m_Presented; }
 
 private:
