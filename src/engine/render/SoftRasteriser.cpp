@@ -14,6 +14,8 @@ constexpr size_t kCacheBudgetBytes = 96u << 20;
 constexpr uint64_t kCacheIdleFrames = 300;
 // Beyond this many separate rectangles the nearest two are merged.
 constexpr size_t kMaxDirtyRects = 12;
+// Lists with fewer indices than this are turned into operations on the calling thread alone.
+constexpr size_t kParallelIndices = 12000;
 // Redraws smaller than this run on the calling thread alone.
 constexpr int64_t kInlinePixels = 96 * 1024;
 
@@ -146,7 +148,45 @@ void SoftRasteriser::Submit(const DrawList& list, int width, int height) {
     clear.bounds = {0, 0, width, height};
     clear.color = {0, 0, 0, 255};
     m_Next.ops.push_back(clear);
-    for (const DrawCommand& cmd : list.Commands()) AddCommand(list, cmd);
+    // Textures are brought up to date in order here; the operations are then made from the
+    // commands in parallel chunks, joined in order.
+    const auto& cmds = list.Commands();
+    m_Mirrors4Cmd.assign(cmds.size(), nullptr);
+    m_Valid.assign(cmds.size(), 0);
+    size_t work = 0;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        if (!Check(list, cmds[i])) continue;
+        m_Valid[i] = 1;
+        if (cmds[i].texture) m_Mirrors4Cmd[i] = Prepare(*cmds[i].texture);
+        work += cmds[i].indexCount;
+    }
+    const int chunks = work < kParallelIndices ? 1 : m_Workers.Threads() * 2;
+    m_Chunks.resize(static_cast<size_t>(chunks));
+    std::vector<size_t> starts(static_cast<size_t>(chunks) + 1, cmds.size());
+    starts[0] = 0;
+    for (size_t i = 0, c = 1, done = 0; i < cmds.size() && c < static_cast<size_t>(chunks); ++i) {
+        if (m_Valid[i]) done += cmds[i].indexCount;
+        if (done * static_cast<size_t>(chunks) >= work * c) starts[c++] = i + 1;
+    }
+    auto build = [&](int c) {
+        FrameOps& out = m_Chunks[static_cast<size_t>(c)];
+        out.Clear();
+        for (size_t i = starts[static_cast<size_t>(c)]; i < starts[static_cast<size_t>(c) + 1]; ++i)
+            if (m_Valid[i]) AddCommand(list, cmds[i], m_Mirrors4Cmd[i], out);
+    };
+    if (chunks == 1) {
+        build(0);
+    } else {
+        m_Workers.Run(chunks, build);
+    }
+    for (FrameOps& part : m_Chunks) {
+        const uint32_t base = static_cast<uint32_t>(m_Next.tris.size());
+        for (Op op : part.ops) {
+            if (op.kind == Op::Kind::Triangle) op.triangle += base;
+            m_Next.ops.push_back(op);
+        }
+        m_Next.tris.insert(m_Next.tris.end(), part.tris.begin(), part.tris.end());
+    }
     m_Snapshot.Take(list);
 
     bool same = m_ShownValid && m_Shown.ops.size() == m_Next.ops.size();
@@ -155,20 +195,25 @@ void SoftRasteriser::Submit(const DrawList& list, int width, int height) {
     Evict();
 }
 
-void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd) {
-    const auto& verts = list.Vertices();
+bool SoftRasteriser::Check(const DrawList& list, const DrawCommand& cmd) {
     const auto& indices = list.Indices();
-    if (cmd.indexCount == 0) return;
+    if (cmd.indexCount == 0) return false;
     if (static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > indices.size()) {
         Log::Error("A draw command reaches past the end of its index list; skipped");
-        return;
+        return false;
     }
     const uint32_t* idx = indices.data() + cmd.firstIndex;
-    if (*std::max_element(idx, idx + cmd.indexCount) >= verts.size()) {
+    if (*std::max_element(idx, idx + cmd.indexCount) >= list.Vertices().size()) {
         Log::Error("A draw command names a vertex past the end of its vertex list; skipped");
-        return;
+        return false;
     }
-    Mirror* mirror = cmd.texture ? Prepare(*cmd.texture) : nullptr;
+    return true;
+}
+
+void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, const Mirror* mirror,
+                                FrameOps& out) const {
+    const auto& verts = list.Vertices();
+    const uint32_t* idx = list.Indices().data() + cmd.firstIndex;
     const uint64_t texId = cmd.texture ? cmd.texture->Id() : 0;
     const bool filtered = cmd.texture && cmd.texture->Filter() == FilterMode::Bilinear;
     const bool additive = cmd.blend == BlendMode::Additive;
@@ -319,7 +364,7 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd) {
                         op.pixelOp = raster::PixelOp::BlendExact;
                     else
                         op.pixelOp = raster::PixelOp::BlendCheap;
-                    if (!op.bounds.Empty()) m_Next.ops.push_back(op);
+                    if (!op.bounds.Empty()) out.ops.push_back(op);
                 }
             } else if (dw != 0.f && dh != 0.f) {
                 Op op;
@@ -330,19 +375,19 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd) {
                 op.pixelOp = additive       ? raster::PixelOp::Add
                              : col.a == 255 ? raster::PixelOp::Copy
                                             : raster::PixelOp::BlendFill;
-                if (!op.bounds.Empty() && !(additive && col.a == 0)) m_Next.ops.push_back(op);
+                if (!op.bounds.Empty() && !(additive && col.a == 0)) out.ops.push_back(op);
             }
             prev = nullptr;
             continue;
         }
-        AddTriangle(verts.data(), prev, mirror, texId, additive, clip);
+        AddTriangle(verts.data(), prev, mirror, texId, additive, clip, out);
         prev = cur;
     }
-    if (prev) AddTriangle(verts.data(), prev, mirror, texId, additive, clip);
+    if (prev) AddTriangle(verts.data(), prev, mirror, texId, additive, clip, out);
 }
 
 void SoftRasteriser::AddTriangle(const DrawVertex* verts, const uint32_t v[3], const Mirror* mirror, uint64_t texId,
-                                 bool additive, RectInt clip) {
+                                 bool additive, RectInt clip, FrameOps& out) const {
     Tri tri;
     raster::Triangle& s = tri.shape;
     const float h = static_cast<float>(m_Height);
@@ -374,9 +419,9 @@ void SoftRasteriser::AddTriangle(const DrawVertex* verts, const uint32_t v[3], c
     op.kind = Op::Kind::Triangle;
     op.bounds = raster::TriangleBounds(s).Intersect(clip);
     if (op.bounds.Empty()) return;
-    op.triangle = static_cast<uint32_t>(m_Next.tris.size());
-    m_Next.tris.push_back(tri);
-    m_Next.ops.push_back(op);
+    op.triangle = static_cast<uint32_t>(out.tris.size());
+    out.tris.push_back(tri);
+    out.ops.push_back(op);
 }
 
 bool SoftRasteriser::SameOp(const FrameOps& a, size_t i, const FrameOps& b, size_t j) {

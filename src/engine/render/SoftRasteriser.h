@@ -122,9 +122,12 @@ private:
     };
 
     Mirror* Prepare(Texture2D& texture);
-    void AddCommand(const DrawList& list, const DrawCommand& cmd);
+    // False, with an error line, for a command whose indices reach past its list.
+    static bool Check(const DrawList& list, const DrawCommand& cmd);
+    // Appends a command's operations; reads the rasteriser, changes nothing but out.
+    void AddCommand(const DrawList& list, const DrawCommand& cmd, const Mirror* mirror, FrameOps& out) const;
     void AddTriangle(const DrawVertex* verts, const uint32_t v[3], const Mirror* mirror, uint64_t texId, bool additive,
-                     RectInt clip);
+                     RectInt clip, FrameOps& out) const;
     static bool SameOp(const FrameOps& a, size_t i, const FrameOps& b, size_t j);
     void FindDirty(std::vector<RectInt>& out) const;
     // The image a blit draws from, scaled and cached when needed.
@@ -157,6 +160,9 @@ private:
     int m_Width = 0, m_Height = 0;
     std::vector<uint32_t> m_Pixels;
     std::vector<RectInt> m_Redrawn;
+    std::vector<FrameOps> m_Chunks;           // operations of parts of the list, made in parallel
+    std::vector<const Mirror*> m_Mirrors4Cmd; // per command of the list being submitted
+    std::vector<uint8_t> m_Valid;
     std::vector<std::vector<uint32_t>> m_Bins; // per band: the operations that reach into it
     int64_t m_LastRedrawn = 0;
 };
