@@ -181,11 +181,14 @@ void SoftRasteriser::Submit(const DrawList& list, int width, int height) {
     }
     for (FrameOps& part : m_Chunks) {
         const uint32_t base = static_cast<uint32_t>(m_Next.tris.size());
+        const uint32_t pieceBase = static_cast<uint32_t>(m_Next.pieces.size());
         for (Op op : part.ops) {
             if (op.kind == Op::Kind::Triangle) op.triangle += base;
+            if (op.pieces) op.firstPiece += pieceBase;
             m_Next.ops.push_back(op);
         }
         m_Next.tris.insert(m_Next.tris.end(), part.tris.begin(), part.tris.end());
+        m_Next.pieces.insert(m_Next.pieces.end(), part.pieces.begin(), part.pieces.end());
     }
     m_Snapshot.Take(list);
 
@@ -214,6 +217,7 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
                                 FrameOps& out) const {
     const auto& verts = list.Vertices();
     const uint32_t* idx = list.Indices().data() + cmd.firstIndex;
+    const size_t firstOp = out.ops.size();
     const uint64_t texId = cmd.texture ? cmd.texture->Id() : 0;
     const bool filtered = cmd.texture && cmd.texture->Filter() == FilterMode::Bilinear;
     const bool additive = cmd.blend == BlendMode::Additive;
@@ -384,6 +388,83 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
         prev = cur;
     }
     if (prev) AddTriangle(verts.data(), prev, mirror, texId, additive, clip, out);
+    if (mirror && out.ops.size() - firstOp >= 2) MergePanels(out, firstOp);
+}
+
+void SoftRasteriser::MergePanels(FrameOps& out, size_t first) {
+    auto& ops = out.ops;
+    const size_t n = ops.size();
+    // A blit drawn whole (not cut by its clip) that may share a panel with the one at i.
+    auto whole = [&](const Op& o) {
+        return o.kind == Op::Kind::Blit && o.bounds == RectInt{o.dstX, o.dstY, o.image.width, o.image.height};
+    };
+    auto alike = [&](const Op& a, const Op& b) {
+        return whole(b) && a.image.texture == b.image.texture && a.image.version == b.image.version &&
+               a.color == b.color && a.pixelOp == b.pixelOp;
+    };
+    // Pieces from i in rows of up to three, up to three rows, each row left to right and the
+    // rows stacked one way: DrawSliced's order.
+    auto grid = [&](size_t i) -> size_t {
+        const Op& a = ops[i];
+        if (!whole(a)) return 1;
+        size_t cols = 1;
+        while (cols < 3 && i + cols < n) {
+            const Op& b = ops[i + cols];
+            const Op& l = ops[i + cols - 1];
+            if (!alike(a, b) || b.dstY != a.dstY || b.image.height != a.image.height ||
+                b.dstX != l.dstX + l.image.width)
+                break;
+            ++cols;
+        }
+        size_t rows = 1;
+        int direction = 0; // -1: each row above the last (y down), +1: below
+        while (rows < 3 && i + (rows + 1) * cols <= n) {
+            const size_t r = i + rows * cols;
+            const Op& p = ops[r - cols];
+            int dir = ops[r].dstY + ops[r].image.height == p.dstY ? -1 : ops[r].dstY == p.dstY + p.image.height ? 1 : 0;
+            bool ok = dir != 0 && (direction == 0 || dir == direction);
+            for (size_t c = 0; ok && c < cols; ++c) {
+                const Op& b = ops[r + c];
+                ok = alike(a, b) && b.dstX == ops[i + c].dstX && b.image.width == ops[i + c].image.width &&
+                     b.dstY == ops[r].dstY && b.image.height == ops[r].image.height;
+            }
+            if (!ok) break;
+            direction = dir;
+            ++rows;
+        }
+        return rows * cols;
+    };
+    size_t w = first;
+    for (size_t i = first; i < n;) {
+        const size_t count = grid(i);
+        if (count < 2) {
+            ops[w++] = ops[i++];
+            continue;
+        }
+        RectInt u;
+        for (size_t k = i; k < i + count; ++k) u = u.Union(ops[k].bounds);
+        Op panel = ops[i];
+        panel.scaled = true;
+        panel.bounds = u;
+        panel.dstX = u.x;
+        panel.dstY = u.y;
+        panel.image = {ops[i].image.texture, ops[i].image.version, {}, u.width, u.height, false, false, false};
+        panel.firstPiece = static_cast<uint32_t>(out.pieces.size());
+        panel.pieces = static_cast<uint32_t>(count);
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (size_t k = i; k < i + count; ++k) {
+            const Op& o = ops[k];
+            out.pieces.push_back({o.image, o.scaled, o.dstX - u.x, o.dstY - u.y});
+            h = (h ^ ImageKeyHash{}(o.image)) * 0x100000001B3ull;
+            h = (h ^ (static_cast<uint64_t>(static_cast<uint32_t>(o.dstX - u.x)) << 32 |
+                      static_cast<uint32_t>(o.dstY - u.y) | static_cast<uint64_t>(o.scaled) << 31)) *
+                0x100000001B3ull;
+        }
+        panel.piecesHash = h;
+        ops[w++] = panel;
+        i += count;
+    }
+    ops.resize(w);
 }
 
 void SoftRasteriser::AddTriangle(const DrawVertex* verts, const uint32_t v[3], const Mirror* mirror, uint64_t texId,
@@ -428,8 +509,11 @@ bool SoftRasteriser::SameOp(const FrameOps& a, size_t i, const FrameOps& b, size
     const Op& x = a.ops[i];
     const Op& y = b.ops[j];
     if (x.kind != y.kind || x.pixelOp != y.pixelOp || x.scaled != y.scaled || !(x.bounds == y.bounds) ||
-        !(x.color == y.color) || x.dstX != y.dstX || x.dstY != y.dstY || !(x.image == y.image))
+        !(x.color == y.color) || x.dstX != y.dstX || x.dstY != y.dstY || !(x.image == y.image) ||
+        x.pieces != y.pieces || x.piecesHash != y.piecesHash)
         return false;
+    for (uint32_t k = 0; k < x.pieces; ++k)
+        if (!(a.pieces[x.firstPiece + k] == b.pieces[y.firstPiece + k])) return false;
     if (x.kind != Op::Kind::Triangle) return true;
     const Tri& s = a.tris[x.triangle];
     const Tri& t = b.tris[y.triangle];
@@ -504,29 +588,61 @@ void SoftRasteriser::FindDirty(std::vector<RectInt>& out) const {
     if (total * 10 > static_cast<int64_t>(m_Width) * m_Height * 6) out.assign(1, RectInt{0, 0, m_Width, m_Height});
 }
 
-raster::Image SoftRasteriser::Source(const Op& op) {
-    auto mit = m_Mirrors.find(op.image.texture);
+raster::Image SoftRasteriser::ImageFor(const ImageKey& key, bool scaled) {
+    auto mit = m_Mirrors.find(key.texture);
     if (mit == m_Mirrors.end()) return {};
     const Mirror& m = mit->second;
-    if (!op.scaled) {
-        const RectInt& s = op.image.src;
+    if (!scaled) {
+        const RectInt& s = key.src;
         return {m.pixels.data() + static_cast<size_t>(s.y) * static_cast<size_t>(m.width) + static_cast<size_t>(s.x),
                 m.width, s.width, s.height};
     }
     // Nine-slice panels repeat the same few pieces: a small memo saves most hash lookups.
-    const size_t hash = ImageKeyHash{}(op.image);
+    const size_t hash = ImageKeyHash{}(key);
     Memo& memo = m_Memo[hash % m_Memo.size()];
-    if (memo.frame == m_Frame && memo.key == op.image) return memo.image;
-    auto [it, fresh] = m_Cache.try_emplace(op.image);
+    if (memo.frame == m_Frame && memo.key == key) return memo.image;
+    auto [it, fresh] = m_Cache.try_emplace(key);
     Cached& c = it->second;
     if (fresh) {
-        c.pixels.resize(static_cast<size_t>(op.image.width) * static_cast<size_t>(op.image.height));
-        raster::StretchImage(m.Image(), op.image.src, op.image.width, op.image.height, op.image.linear, op.image.flipX,
-                             op.image.flipY, c.pixels.data());
+        c.pixels.resize(static_cast<size_t>(key.width) * static_cast<size_t>(key.height));
+        raster::StretchImage(m.Image(), key.src, key.width, key.height, key.linear, key.flipX, key.flipY,
+                             c.pixels.data());
         m_CacheBytes += c.pixels.size() * sizeof(uint32_t);
     }
     c.lastUse = m_Frame;
-    memo = {op.image, {c.pixels.data(), op.image.width, op.image.width, op.image.height}, m_Frame};
+    memo = {key, {c.pixels.data(), key.width, key.width, key.height}, m_Frame};
+    return memo.image;
+}
+
+raster::Image SoftRasteriser::Source(const Op& op) {
+    if (!op.pieces) return ImageFor(op.image, op.scaled);
+    const ImageKey& key = op.image;
+    Memo& memo = m_PanelMemo[op.piecesHash % m_PanelMemo.size()];
+    if (memo.frame == m_Frame && memo.key.version == op.piecesHash &&
+        memo.key == ImageKey{key.texture, op.piecesHash, {}, key.width, key.height})
+        return memo.image;
+    const Piece* pieces = &m_Next.pieces[op.firstPiece];
+    CachedPanel& c = m_Panels[op.piecesHash];
+    const bool same = c.pieces.size() == op.pieces && std::equal(c.pieces.begin(), c.pieces.end(), pieces);
+    if (!same) {
+        // New, or another panel with the same hash: lay the pieces out again.
+        m_CacheBytes -= c.pixels.size() * sizeof(uint32_t);
+        c.pieces.assign(pieces, pieces + op.pieces);
+        c.pixels.assign(static_cast<size_t>(key.width) * static_cast<size_t>(key.height), 0);
+        for (const Piece& p : c.pieces) {
+            const raster::Image img = ImageFor(p.image, p.scaled);
+            if (!img.pixels) continue;
+            for (int y = 0; y < img.height && p.dy + y < key.height; ++y)
+                std::copy_n(img.Row(y), std::min(img.width, key.width - p.dx),
+                            c.pixels.data() + static_cast<size_t>(p.dy + y) * static_cast<size_t>(key.width) +
+                                static_cast<size_t>(p.dx));
+        }
+        m_CacheBytes += c.pixels.size() * sizeof(uint32_t);
+    }
+    c.lastUse = m_Frame;
+    memo = {ImageKey{key.texture, op.piecesHash, {}, key.width, key.height},
+            {c.pixels.data(), key.width, key.width, key.height},
+            m_Frame};
     return memo.image;
 }
 
@@ -541,6 +657,18 @@ void SoftRasteriser::Evict() {
         if (stale || unused) {
             m_CacheBytes -= it->second.pixels.size() * sizeof(uint32_t);
             it = m_Cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_Panels.begin(); it != m_Panels.end();) {
+        const ImageKey& first = it->second.pieces.empty() ? ImageKey{} : it->second.pieces.front().image;
+        auto mit = m_Mirrors.find(first.texture);
+        const bool stale = mit == m_Mirrors.end() || mit->second.version != first.version;
+        const bool unused = it->second.lastUse + (over ? 2 : kCacheIdleFrames) < m_Frame;
+        if (stale || unused) {
+            m_CacheBytes -= it->second.pixels.size() * sizeof(uint32_t);
+            it = m_Panels.erase(it);
         } else {
             ++it;
         }

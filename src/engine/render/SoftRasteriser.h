@@ -67,7 +67,7 @@ public:
 
     size_t OperationCount() const { return m_Next.ops.size(); }
     size_t TextureCount() const { return m_Mirrors.size(); }
-    size_t CachedImageCount() const { return m_Cache.size(); }
+    size_t CachedImageCount() const { return m_Cache.size() + m_Panels.size(); }
     // Pixels covered by the rectangles the last Rasterise redrew.
     int64_t LastRedrawnPixels() const { return m_LastRedrawn; }
     int Threads() const { return m_Workers.Threads(); }
@@ -102,6 +102,16 @@ private:
         int dstX = 0, dstY = 0;
         ImageKey image;
         uint32_t triangle = 0; // index into the frame's triangles
+        // A blit of pieces that tile its rectangle (a nine-slice panel), drawn from one cached
+        // image of the panel's size: the frame's pieces firstPiece.. firstPiece + pieces.
+        uint32_t firstPiece = 0, pieces = 0;
+        uint64_t piecesHash = 0;
+    };
+    struct Piece {
+        ImageKey image;
+        bool scaled = false;
+        int dx = 0, dy = 0; // from the panel's top left
+        bool operator==(const Piece&) const = default;
     };
     struct Tri {
         raster::Triangle shape;
@@ -110,13 +120,20 @@ private:
     struct FrameOps {
         std::vector<Op> ops;
         std::vector<Tri> tris;
+        std::vector<Piece> pieces;
         int width = 0, height = 0;
         void Clear() {
             ops.clear();
             tris.clear();
+            pieces.clear();
         }
     };
     struct Cached {
+        std::vector<uint32_t> pixels;
+        uint64_t lastUse = 0;
+    };
+    struct CachedPanel {
+        std::vector<Piece> pieces;
         std::vector<uint32_t> pixels;
         uint64_t lastUse = 0;
     };
@@ -130,8 +147,11 @@ private:
                      RectInt clip, FrameOps& out) const;
     static bool SameOp(const FrameOps& a, size_t i, const FrameOps& b, size_t j);
     void FindDirty(std::vector<RectInt>& out) const;
+    // Folds runs of blits that tile a rectangle (the pieces of a nine-slice panel) into one.
+    static void MergePanels(FrameOps& out, size_t first);
     // The image a blit draws from, scaled and cached when needed.
     raster::Image Source(const Op& op);
+    raster::Image ImageFor(const ImageKey& key, bool scaled);
     void DrawArea(const raster::Target& t, RectInt area, size_t first, const std::vector<uint32_t>& bin);
     void Evict();
 
@@ -139,12 +159,14 @@ private:
     TextureGraveyard m_Graveyard;
     std::unordered_map<uint64_t, Mirror> m_Mirrors;
     std::unordered_map<ImageKey, Cached, ImageKeyHash> m_Cache;
+    std::unordered_map<uint64_t, CachedPanel> m_Panels; // by the hash of their pieces
     struct Memo {
         ImageKey key;
         raster::Image image;
         uint64_t frame = 0;
     };
     std::array<Memo, 64> m_Memo{};
+    std::array<Memo, 16> m_PanelMemo{};
     size_t m_CacheBytes = 0;
     uint64_t m_Frame = 0;
     bool m_VersionsChanged = false;
