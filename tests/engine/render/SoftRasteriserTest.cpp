@@ -330,3 +330,44 @@ TEST_F(SoftRasteriserTest, CommandsWithBadIndicesAreSkippedWithAnError) {
     EXPECT_EQ(frame->GetPixel(2, 2), black);
     EXPECT_EQ(log.Count("past the end", LogLevel::Error), 1);
 }
+
+TEST_F(SoftRasteriserTest, NineSlicePanelsBecomeOneBlitWithThePixelsOfTheirPieces) {
+    auto tex = Pattern(48, 48, FilterMode::Bilinear, 11);
+    // Pieces in DrawSliced's order: rows from the bottom, each left to right.
+    auto panel = [&](DrawList& list, Rect r, Color32 c, bool center, RectInt clip = {}) {
+        const float x[4] = {r.xMin(), r.xMin() + 12, r.xMax() - 12, r.xMax()};
+        const float y[4] = {r.yMin(), r.yMin() + 12, r.yMax() - 12, r.yMax()};
+        const float u[4] = {0, 12.f / 48, 36.f / 48, 1};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                if (row == 1 && col == 1 && !center) continue;
+                Quad(list, tex.get(), Rect::MinMax(x[col], y[row], x[col + 1], y[row + 1]),
+                     Rect::MinMax(u[col], u[row], u[col + 1], u[row + 1]), c, clip);
+            }
+    };
+    struct Case {
+        const char* what;
+        bool center;
+        RectInt clip;
+        size_t ops; // besides the clear; 0: not checked
+    };
+    const Case cases[] = {
+        {"a whole panel", true, {}, 1},
+        {"a frame without its middle", false, {}, 4}, // three rows, the middle one split in two
+        {"a panel cut by its clip", true, {0, 0, 100, 60}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        panel(list, {20.5f, 10, 150, 90}, {255, 255, 255, 255}, c.center, c.clip);
+        SoftRasteriser r;
+        r.Submit(list, 200, 120);
+        r.Rasterise();
+        if (c.ops) {
+            EXPECT_EQ(r.OperationCount(), 1 + c.ops);
+        }
+        auto sdl = DrawWithSdl(list, 200, 120);
+        auto diff = CompareFrames(*r.ReadPixels(), *sdl, 0);
+        EXPECT_EQ(diff.differing, 0) << diff.Describe();
+    }
+}
