@@ -203,6 +203,7 @@ public:
         ratio("busy frame, rasteriser against SDL's software renderer", "Frame/Busy", "Reference/SdlSoftware");
         ratio("drawing alone, rasteriser against SDL", "Draw/Rasteriser", "Draw/SdlSoftware");
         ratio("unchanged frame against the busy frame", "Frame/Unchanged", "Frame/Busy");
+        ratio("unchanged frame against the busy frame through SDL", "Frame/Unchanged", "Reference/SdlSoftware");
         ratio("unchanged drawing against busy drawing", "Draw/Unchanged", "Draw/Rasteriser");
         ratio("progress-bar frame against the busy frame", "Frame/ProgressBar", "Frame/Busy");
     }

@@ -1,3 +1,6 @@
+// Sections: textures (Prepare) · a frame's operations (Submit, Check, AddCommand, AddTriangle,
+// MergePanels) · what changed (SameOp, FindDirty) · cached images (ImageFor, Source, Evict) ·
+// drawing (DrawArea, Rasterise) · the pixels (Frame, ReadPixels).
 #include "engine/render/SoftRasteriser.h"
 
 #include <algorithm>
@@ -239,7 +242,7 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
     auto C = [&](uint32_t v) { return verts[v].color; };
 
     // Two triangles that tile an axis-aligned rectangle: its corners TL, TR, BR, BL (y down).
-    auto asRectangle = [&](const uint32_t* a, const uint32_t* b, uint32_t out[4]) {
+    auto asRectangle = [&](const uint32_t* a, const uint32_t* b, uint32_t corners[4]) {
         for (const uint32_t* t : {a, b})
             if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return false;
         uint32_t shared[2] = {0, 0}, own[2] = {0, 0};
@@ -274,7 +277,7 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
             (isSlot(shared[0], 0) && isSlot(shared[1], 2)) || (isSlot(shared[0], 2) && isSlot(shared[1], 0)) ||
             (isSlot(shared[0], 1) && isSlot(shared[1], 3)) || (isSlot(shared[0], 3) && isSlot(shared[1], 1));
         if (!diagonal) return false;
-        for (int i = 0; i < 4; ++i) out[i] = static_cast<uint32_t>(slots[i]);
+        for (int i = 0; i < 4; ++i) corners[i] = static_cast<uint32_t>(slots[i]);
         return true;
     };
 

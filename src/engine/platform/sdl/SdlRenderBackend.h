@@ -1,6 +1,7 @@
 #pragma once
-// Draws a frame's DrawList with an SDL_Renderer (a window's accelerated renderer, or the
-// software renderer on a surface when headless).
+// Draws a frame's DrawList with an SDL_Renderer, one SDL call per command. This is how the game
+// drew before it had a rasteriser of its own; on SDL's software renderer it is the reference the
+// rasteriser's pictures are compared with (tests, frame_bench). Windows draw with SdlAtlasBackend.
 //
 // Coordinates: the engine's screen has its origin at the lower left with y up, and texture
 // rows run bottom to top with v up; SDL has both the other way round. The backend flips
