@@ -28,8 +28,11 @@ namespace {
 constexpr int kTolerance = 2;
 constexpr double kMaxDifferingShare = 0.002;
 
+// Beside the test program in the build tree, wherever it is run from.
 std::string OutDir() {
-    auto dir = std::filesystem::current_path() / "render-compare";
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "render-compare";
     std::filesystem::create_directories(dir);
     return dir.string();
 }
