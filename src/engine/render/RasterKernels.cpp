@@ -53,8 +53,8 @@ inline __m128i BlendCheap4(__m128i s, __m128i d) {
     const __m128i a = _mm_srli_epi32(s, 24);
     const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
     const __m128i d1 = _mm_and_si128(d, rb);
-    const __m128i r1 = _mm_and_si128(
-        _mm_add_epi32(d1, _mm_srli_epi32(MulLo32(_mm_sub_epi32(_mm_and_si128(s, rb), d1), a2), 8)), rb);
+    const __m128i r1 =
+        _mm_and_si128(_mm_add_epi32(d1, _mm_srli_epi32(MulLo32(_mm_sub_epi32(_mm_and_si128(s, rb), d1), a2), 8)), rb);
     const __m128i dg = _mm_and_si128(d, g);
     const __m128i rg =
         _mm_and_si128(_mm_add_epi32(dg, _mm_srli_epi32(MulLo32(_mm_sub_epi32(_mm_and_si128(s, g), dg), a2), 8)), g);
