@@ -1,146 +1,228 @@
-// One busy frame at 1920x1080: 2,000 UI images on an overlay canvas (half nine-sliced panels,
-// half plain quads, in groups of 100) and 1,000 world sprites in front of an orthographic
-// camera. Timed through the SDL software renderer (the headless game's whole frame) and as
-// the headless update alone (the frame's update and draw-list build, nothing drawn).
+// A busy frame at 1920x1080 (tests/support/BusyFrame.h: 2,000 UI images, half of them nine-sliced
+// panels, and 1,000 world sprites, about 8,000 quads in 3,000 commands), timed on the headless
+// path and against a reference drawn in the same run by SDL's own software renderer from the
+// same draw list (each quad one SDL copy or fill, as the game drew before it had a rasteriser).
+//
+//   Reference/SdlSoftware    update, draw list, SDL's software renderer
+//   Frame/Busy               update, draw list, the rasteriser drawing everything afresh
+//   Frame/ProgressBar        update, draw list, only the moving progress bar redrawn
+//   Frame/Unchanged          update, draw list, nothing to draw
+//   Draw/*                   the drawing alone, from a ready draw list
+//   Update                   update and draw list, nothing drawn
+//
+// At the end the ratios the README quotes are printed from this run's medians.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/world/Camera.h"
-#include "engine/world/SpriteRenderer.h"
+#include "engine/render/SoftRasteriser.h"
+#include "support/BusyFrame.h"
 
 using namespace engine;
+using testing_support::BusyFrame;
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kUiElements = 2000;
-constexpr int kSprites = 1000;
+constexpr int kW = BusyFrame::kWidth;
+constexpr int kH = BusyFrame::kHeight;
 
-std::shared_ptr<Sprite> MakeSprite(int size, Color32 fill, Color32 edge, float border) {
-    auto tex = std::make_shared<Texture2D>(size, size, "bench");
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            bool rim = x < 4 || y < 4 || x >= size - 4 || y >= size - 4;
-            tex->SetPixel(x, y, rim ? edge : fill);
-        }
-    auto sprite = Sprite::FromTexture(tex);
-    sprite->border = {border, border, border, border};
-    return sprite;
-}
-
-class BusyFrame {
-public:
-    BusyFrame() : m_Engine(std::make_unique<Engine>(std::make_unique<ManualClock>())) {
-        auto panel = MakeSprite(64, {255, 246, 229, 255}, {237, 184, 119, 255}, 16);
-        std::vector<std::shared_ptr<Sprite>> art = {
-            MakeSprite(64, {255, 200, 80, 255}, {200, 120, 40, 255}, 0),
-            MakeSprite(48, {120, 200, 255, 255}, {40, 90, 160, 255}, 0),
-            MakeSprite(32, {150, 230, 110, 200}, {60, 150, 40, 255}, 0),
-        };
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->GetTransform()->SetLocalPosition({0, 0, -10});
-        auto* camera = cam->AddComponent<Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(5.4f);
-
-        GameObject* world = GameObject::Create("Table");
-        for (int i = 0; i < kSprites; ++i) {
-            GameObject* g = GameObject::Create("Item", world->GetTransform());
-            float x = -9.f + 18.f * static_cast<float>(i % 40) / 39.f;
-            float y = -5.f + 10.f * static_cast<float>(i / 40) / 24.f;
-            g->GetTransform()->SetLocalPosition({x, y, 0});
-            auto* r = g->AddComponent<SpriteRenderer>();
-            r->SetSprite(art[static_cast<size_t>(i) % art.size()]);
-            r->SetSortingOrder(i % 7);
-        }
-
-        GameObject* canvasObject = GameObject::Create("Canvas", nullptr, GameObject::TransformKind::Rect);
-        canvasObject->AddComponent<Canvas>();
-        auto* scaler = canvasObject->AddComponent<CanvasScaler>();
-        scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({kWidth, kHeight});
-        for (int group = 0; group < kUiElements / 100; ++group) {
-            GameObject* g = GameObject::Create("Group", canvasObject->GetTransform(), GameObject::TransformKind::Rect);
-            auto* grt = static_cast<RectTransform*>(g->GetTransform());
-            grt->SetSizeDelta({380, 210});
-            grt->SetAnchoredPosition({-760.f + 380.f * static_cast<float>(group % 5), -420.f + 210.f * (group / 5)});
-            for (int i = 0; i < 100; ++i) {
-                GameObject* e = GameObject::Create("Element", g->GetTransform(), GameObject::TransformKind::Rect);
-                auto* rt = static_cast<RectTransform*>(e->GetTransform());
-                rt->SetSizeDelta({36, 20});
-                rt->SetAnchoredPosition({-171.f + 38.f * static_cast<float>(i % 10), -95.f + 21.f * (i / 10)});
-                auto* img = e->AddComponent<Image>();
-                if (i % 2 == 0) {
-                    img->SetSprite(panel);
-                    img->SetType(Image::Type::Sliced);
-                } else {
-                    img->SetColor({0.9f, 0.55f, 0.2f, 0.8f});
-                }
-            }
-        }
-        // First frame: starts, layout, texture uploads.
-        m_Engine->Step();
+// The busy scene on its own engine, after its first frame.
+struct Scene {
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>(std::make_unique<ManualClock>());
+    BusyFrame busy;
+    Scene() {
+        Log::SetMinLevel(LogLevel::Warning);
+        busy.Build();
+        engine->Step();
     }
-
-    Engine& E() { return *m_Engine; }
-
-private:
-    std::unique_ptr<Engine> m_Engine;
 };
 
-void BM_FrameSoftwareRenderer(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Log::SetMinLevel(LogLevel::Warning);
-    SdlPlatform platform;
-    PlatformConfig config;
-    config.headless = true;
-    config.audio = false;
-    if (!platform.Init(config)) {
-        state.SkipWithError("the software renderer didn't start");
+// SDL's software renderer on a surface of the frame's size.
+struct SdlSoftware {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    std::unique_ptr<SdlRenderBackend> backend = renderer ? std::make_unique<SdlRenderBackend>(renderer) : nullptr;
+    ~SdlSoftware() {
+        backend.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    void Draw(const DrawList& list) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        backend->Draw(list, kW, kH);
+        SDL_RenderFlush(renderer);
+    }
+};
+
+void BM_Reference_SdlSoftware(benchmark::State& state) {
+    Scene scene;
+    SdlSoftware sdl;
+    if (!sdl.backend) {
+        state.SkipWithError("SDL's software renderer didn't start");
         return;
     }
-    BusyFrame frame;
-    platform.Attach(frame.E());
-    frame.E().Step();
-    for (auto _ : state) frame.E().Step();
-    state.counters["quads"] = static_cast<double>(platform.LastDrawList().QuadCount());
-    state.counters["commands"] = static_cast<double>(platform.LastDrawList().Commands().size());
-    platform.Detach();
-}
-BENCHMARK(BM_FrameSoftwareRenderer)->Unit(benchmark::kMillisecond);
-
-void BM_FrameHeadlessUpdate(benchmark::State& state) {
-    Log::SetMinLevel(LogLevel::Warning);
-    BusyFrame frame;
     DrawList list;
     for (auto _ : state) {
-        frame.E().Step();
-        RenderPipeline::BuildFrame(frame.E(), list, kWidth, kHeight);
+        scene.engine->Step();
+        RenderPipeline::BuildFrame(*scene.engine, list, kW, kH);
+        sdl.Draw(list);
+    }
+    state.counters["quads"] = static_cast<double>(list.QuadCount());
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
+}
+BENCHMARK(BM_Reference_SdlSoftware)->Name("Reference/SdlSoftware")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own headless platform attached to the busy scene.
+struct Headless {
+    SdlPlatform platform;
+    bool ok = false;
+    Headless(Engine& e) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        PlatformConfig config;
+        config.headless = true;
+        config.audio = false;
+        ok = platform.Init(config);
+        if (ok) platform.Attach(e);
+    }
+    ~Headless() { platform.Detach(); }
+};
+
+enum class Kind { Busy, ProgressBar, Unchanged, SubmitOnly };
+
+void Frame(benchmark::State& state, Kind kind) {
+    Scene scene;
+    Headless h(*scene.engine);
+    if (!h.ok) {
+        state.SkipWithError("the headless platform didn't start");
+        return;
+    }
+    scene.engine->Step();
+    h.platform.DrawPending();
+    for (auto _ : state) {
+        if (kind == Kind::Busy) h.platform.Rasteriser()->Invalidate();
+        if (kind == Kind::ProgressBar) scene.busy.Advance();
+        scene.engine->Step();
+        h.platform.DrawPending();
+    }
+    state.counters["threads"] = h.platform.Rasteriser()->Threads();
+    state.counters["redrawn_px"] = static_cast<double>(h.platform.Rasteriser()->LastRedrawnPixels());
+}
+BENCHMARK_CAPTURE(Frame, Busy, Kind::Busy)->Name("Frame/Busy")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, ProgressBar, Kind::ProgressBar)
+    ->Name("Frame/ProgressBar")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Frame, Unchanged, Kind::Unchanged)
+    ->Name("Frame/Unchanged")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Update(benchmark::State& state) {
+    Scene scene;
+    DrawList list;
+    for (auto _ : state) {
+        scene.engine->Step();
+        RenderPipeline::BuildFrame(*scene.engine, list, kW, kH);
         benchmark::DoNotOptimize(list.Vertices().data());
     }
     state.counters["quads"] = static_cast<double>(list.QuadCount());
 }
-BENCHMARK(BM_FrameHeadlessUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update)->Name("Update")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawSdl(benchmark::State& state) {
+    Scene scene;
+    SdlSoftware sdl;
+    DrawList list;
+    RenderPipeline::BuildFrame(*scene.engine, list, kW, kH);
+    for (auto _ : state) sdl.Draw(list);
+}
+BENCHMARK(BM_DrawSdl)->Name("Draw/SdlSoftware")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DrawRasteriser(benchmark::State& state, Kind kind) {
+    Scene scene;
+    DrawList list;
+    RenderPipeline::BuildFrame(*scene.engine, list, kW, kH);
+    SoftRasteriser r;
+    r.Submit(list, kW, kH);
+    r.Rasterise();
+    for (auto _ : state) {
+        if (kind != Kind::Unchanged) r.Invalidate();
+        r.Submit(list, kW, kH);
+        if (kind != Kind::SubmitOnly) r.Rasterise();
+    }
+    state.counters["ops"] = static_cast<double>(r.OperationCount());
+}
+BENCHMARK_CAPTURE(DrawRasteriser, Busy, Kind::Busy)
+    ->Name("Draw/Rasteriser")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(DrawRasteriser, SubmitOnly, Kind::SubmitOnly)
+    ->Name("Draw/OperationsOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(DrawRasteriser, Unchanged, Kind::Unchanged)
+    ->Name("Draw/Unchanged")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Keeps each benchmark's time per iteration (the median when repeated) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool aggregate = r.run_type == Run::RT_Aggregate;
+            if (aggregate && r.aggregate_name != "median") continue;
+            std::string name = r.run_name.function_name;
+            if (!aggregate && m_Median.count(name)) continue;
+            m_Time[name] = r.GetAdjustedRealTime();
+            if (aggregate) m_Median[name] = true;
+        }
+    }
+    void Ratios() const {
+        auto ratio = [&](const char* what, const char* a, const char* b) {
+            auto ia = m_Time.find(a), ib = m_Time.find(b);
+            if (ia == m_Time.end() || ib == m_Time.end() || ib->second <= 0) return;
+            std::printf("%-58s %.3f  (%s / %s)\n", what, ia->second / ib->second, a, b);
+        };
+        std::printf("\nRatios of this run:\n");
+        ratio("busy frame, rasteriser against SDL's software renderer", "Frame/Busy", "Reference/SdlSoftware");
+        ratio("drawing alone, rasteriser against SDL", "Draw/Rasteriser", "Draw/SdlSoftware");
+        ratio("unchanged frame against the busy frame", "Frame/Unchanged", "Frame/Busy");
+        ratio("unchanged frame against the busy frame through SDL", "Frame/Unchanged", "Reference/SdlSoftware");
+        ratio("unchanged drawing against busy drawing", "Draw/Unchanged", "Draw/Rasteriser");
+        ratio("progress-bar frame against the busy frame", "Frame/ProgressBar", "Frame/Busy");
+    }
+
+private:
+    std::map<std::string, double> m_Time;
+    std::map<std::string, bool> m_Median;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Ratios();
+    benchmark::Shutdown();
+    return 0;
+}

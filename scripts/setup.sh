@@ -11,6 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev zlib1g-dev libssl-dev libcurl4-openssl-dev
   fonts-wqy-microhei fonts-noto-color-emoji
+  xvfb xdotool python3
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #pragma once
-// A real headless screen for tests that look at frames: SDL's software renderer on a target of
-// the given size, attached to the fixture's engine, with SDL events pumped before every frame.
+// A real headless screen for tests that look at frames: the game's software rasteriser on a frame
+// of the given size, attached to the fixture's engine, with SDL events pumped before every frame.
 #include <string>
 
 #include "engine/platform/sdl/SdlPlatform.h"

@@ -25,6 +25,7 @@ struct DrawCommand {
     uint32_t indexCount = 0;
     RectInt clip; // empty: no clipping
     BlendMode blend = BlendMode::Alpha;
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {

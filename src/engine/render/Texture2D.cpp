@@ -16,8 +16,16 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> g_NextTextureId{1};
-std::mutex g_ListenerMutex;
-std::function<void(uint64_t)> g_DestroyListener;
+
+// Never freed, so a texture destroyed during static destruction still finds it.
+struct GraveyardRegistry {
+    std::mutex mutex;
+    std::vector<TextureGraveyard*> graveyards;
+    static GraveyardRegistry& Get() {
+        static auto* registry = new GraveyardRegistry();
+        return *registry;
+    }
+};
 
 std::mutex g_CacheMutex;
 std::unordered_map<std::string, std::weak_ptr<Texture2D>> g_TextureCache;
@@ -31,17 +39,29 @@ Texture2D::Texture2D(int width, int height, std::string name)
 }
 
 Texture2D::~Texture2D() {
-    std::function<void(uint64_t)> l;
-    {
-        std::lock_guard lock(g_ListenerMutex);
-        l = g_DestroyListener;
-    }
-    if (l) l(m_Id);
+    auto& reg = GraveyardRegistry::Get();
+    std::lock_guard lock(reg.mutex);
+    for (TextureGraveyard* g : reg.graveyards) g->m_Ids.push_back(m_Id);
 }
 
-void Texture2D::SetDestroyListener(std::function<void(uint64_t)> listener) {
-    std::lock_guard lock(g_ListenerMutex);
-    g_DestroyListener = std::move(listener);
+TextureGraveyard::TextureGraveyard() {
+    auto& reg = GraveyardRegistry::Get();
+    std::lock_guard lock(reg.mutex);
+    reg.graveyards.push_back(this);
+}
+
+TextureGraveyard::~TextureGraveyard() {
+    auto& reg = GraveyardRegistry::Get();
+    std::lock_guard lock(reg.mutex);
+    std::erase(reg.graveyards, this);
+}
+
+std::vector<uint64_t> TextureGraveyard::Take() {
+    std::vector<uint64_t> ids;
+    auto& reg = GraveyardRegistry::Get();
+    std::lock_guard lock(reg.mutex);
+    ids.swap(m_Ids);
+    return ids;
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

@@ -4,7 +4,6 @@
 // Apply() or Upload(rect) marks what the renderer must send to the GPU copy at the next frame,
 // so a scratch card uploads only the rectangle its brush touched.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +55,6 @@ public:
     // Bumped at every Upload; lets caches see that the GPU copy is stale.
     uint64_t Version() const { return m_Version; }
 
-    // Called with a texture's id when it is destroyed, so a renderer can free its GPU copy.
-    static void SetDestroyListener(std::function<void(uint64_t)> listener);
-
 private:
     int m_Width;
     int m_Height;
@@ -68,6 +64,24 @@ private:
     std::vector<Color32> m_Pixels;
     RectInt m_Pending;
     uint64_t m_Version = 1;
+};
+
+// Collects the ids of textures destroyed while it lives, so a renderer can free its own copies
+// of them at a point of its choosing (a texture may be destroyed on any thread, while the
+// renderer draws on one). Every live graveyard hears of every destroyed texture.
+class TextureGraveyard {
+public:
+    TextureGraveyard();
+    ~TextureGraveyard();
+    TextureGraveyard(const TextureGraveyard&) = delete;
+    TextureGraveyard& operator=(const TextureGraveyard&) = delete;
+
+    // The ids collected since the last call.
+    std::vector<uint64_t> Take();
+
+private:
+    friend class Texture2D;
+    std::vector<uint64_t> m_Ids; // guarded by the registry of all graveyards
 };
 
 // A rectangle of a texture, in texture pixels from the lower-left corner, with a pivot

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Texture2D.h"
+#include "engine/world/Camera.h"
 #include "support/HeadlessScreen.h"
 
 using namespace engine;
@@ -204,4 +205,31 @@ TEST_F(SdlPlatformTest, ScreenshotToAFolderThatIsNotThereFails) {
     loop.screenshot = "/nonexistent-folder-for-catgame/shot.png";
     log.ExpectError("/nonexistent-folder-for-catgame/shot.png");
     EXPECT_EQ(platform.Run(E(), loop), 1) << "a screenshot that wasn't written is not a success";
+}
+
+TEST_F(SdlPlatformTest, HeadlessFramesAreDrawnOnlyWhenTheirPictureIsWanted) {
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(platform.Rasteriser());
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->SetBackgroundColor({0.2f, 0.4f, 0.6f, 1.f});
+    Frames(3);
+    EXPECT_EQ(platform.PresentedFrames(), 0) << "nobody looked at these frames";
+    EXPECT_TRUE(platform.Rasteriser()->Pending());
+
+    auto frame = platform.CaptureFrame();
+    ASSERT_TRUE(frame);
+    const Color32 blue{51, 102, 153, 255};
+    EXPECT_EQ(frame->GetPixel(10, 10), blue) << "drawn from the last frame's list when asked for";
+    EXPECT_EQ(platform.PresentedFrames(), 1);
+
+    // The same picture again costs nothing; a changed one is drawn when asked for.
+    Frames(2);
+    EXPECT_FALSE(platform.Rasteriser()->Pending());
+    cam->SetBackgroundColor({1, 0, 0, 1});
+    Frames(1);
+    EXPECT_TRUE(platform.Rasteriser()->Pending());
+    frame = platform.CaptureFrame();
+    const Color32 red{255, 0, 0, 255};
+    EXPECT_EQ(frame->GetPixel(10, 10), red);
+    EXPECT_EQ(platform.PresentedFrames(), 2);
 }

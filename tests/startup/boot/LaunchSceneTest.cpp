@@ -27,6 +27,7 @@
 #include "startup/host/StartupTypes.h"
 #include "startup/procedures/LoadHotfixDllProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
+#include "support/FrameCompare.h"
 #include "support/HeadlessScreen.h"
 
 using startup::GFBuiltin;
@@ -199,3 +200,24 @@ TEST_F(LaunchSceneTest, TipsDialogShowsOverTheBootViewAndClosesOnAClick) {
 }
 
 } // namespace
+
+TEST_F(LaunchSceneTest, PictureMatchesWhatSdlsSoftwareRendererDraws) {
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(loaded);
+    GFBuiltin::BuiltinView()->SetLoadingProgress(0.45f);
+    Frames(2);
+    for (int dialog = 0; dialog < 2; ++dialog) {
+        SCOPED_TRACE(dialog ? "with the tips dialog" : "loading");
+        if (dialog) {
+            GFBuiltin::BuiltinView()->ShowDialog(
+                "New Version!", "发现新版本，更新后可以遇见更多猫咪。", "UPDATE", "LATER", [] {}, [] {});
+            Frames(2);
+        }
+        auto ours = platform.CaptureFrame();
+        ASSERT_TRUE(ours);
+        auto sdl = testing_support::DrawWithSdl(platform.LastDrawList(), ours->Width(), ours->Height());
+        ASSERT_TRUE(sdl) << SDL_GetError();
+        auto diff = testing_support::CompareFrames(*ours, *sdl, 2);
+        EXPECT_LE(diff.DifferingShare(), 0.002) << diff.Describe();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -15,12 +16,18 @@ namespace engine {
 SdlPlatform::~SdlPlatform() {
     Detach();
     m_Backend.reset(); // its textures belong to the renderer
+    m_Raster.reset();
     if (m_Renderer) SDL_DestroyRenderer(m_Renderer);
-    if (m_Target) SDL_FreeSurface(m_Target);
     if (m_Window) SDL_DestroyWindow(m_Window);
     if (m_Audio) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        // Closing the device waits for SDL to play out its buffers (about 70 ms). Once the game
+        // has quit, the process is ending: the device goes with it, silent.
+        if (!m_GameOver) {
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
     if (m_SdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -38,13 +45,11 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
     }
     m_SdlStarted = true;
 
+    const char* rendererName = "software";
     if (m_Headless) {
-        m_Target = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (m_Target) m_Renderer = SDL_CreateSoftwareRenderer(m_Target);
-        if (!m_Renderer) {
-            Log::Errorf("The software renderer couldn't start: {}", SDL_GetError());
-            return false;
-        }
+        m_Raster = std::make_unique<SoftRasteriser>();
+        m_OutputWidth = std::max(1, config.width);
+        m_OutputHeight = std::max(1, config.height);
     } else {
         // The design size, shrunk to fit the desktop with room for its panels and the title bar.
         int w = config.width, h = config.height;
@@ -61,22 +66,24 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
             return false;
         }
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!m_Renderer) {
+        SDL_RendererInfo info{};
+        if (m_Renderer && SDL_GetRendererInfo(m_Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            // SDL's own software renderer (asked for by SDL_RENDER_DRIVER): ours draws faster.
+            SDL_DestroyRenderer(m_Renderer);
+            m_Renderer = nullptr;
+        } else if (!m_Renderer) {
             Log::Warningf("No accelerated renderer ({}); drawing in software", SDL_GetError());
-            m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (!m_Renderer) {
-            Log::Errorf("No renderer could be created: {}", SDL_GetError());
-            return false;
+        if (m_Renderer) {
+            m_Backend = std::make_unique<SdlAtlasBackend>(m_Renderer);
+            rendererName = info.name ? info.name : "?";
+        } else {
+            m_Raster = std::make_unique<SoftRasteriser>();
         }
     }
-    m_Backend = std::make_unique<SdlRenderBackend>(m_Renderer);
     UpdateOutputSize();
-
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(m_Renderer, &info);
     Log::Infof("Video: {} driver, {} renderer, {}x{}", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?",
-               info.name ? info.name : "?", m_OutputWidth, m_OutputHeight);
+               rendererName, m_OutputWidth, m_OutputHeight);
 
     if (config.audio) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -97,6 +104,13 @@ void SdlPlatform::UpdateOutputSize() {
     if (m_Renderer && SDL_GetRendererOutputSize(m_Renderer, &w, &h) == 0 && w > 0 && h > 0) {
         m_OutputWidth = w;
         m_OutputHeight = h;
+    } else if (!m_Renderer && m_Window) {
+        // A window surface has the window's size in pixels.
+        SDL_GetWindowSizeInPixels(m_Window, &w, &h);
+        if (w > 0 && h > 0) {
+            m_OutputWidth = w;
+            m_OutputHeight = h;
+        }
     }
     if (m_Engine) {
         m_Engine->Screen().width = m_OutputWidth;
@@ -145,8 +159,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         int button = MouseButtonFromSdl(ev.button.button);
         if (button < 0) break;
         auto type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-        input.Push(InputEvent::Pointer(type, ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
-                                       button));
+        const Vector2 at = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        if (ev.type == SDL_MOUSEBUTTONDOWN) Log::Debug(fmt::format("Pointer {} down at ({}, {})", button, at.x, at.y));
+        input.Push(InputEvent::Pointer(type, at, button));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -172,6 +187,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
     case SDL_KEYUP: {
         if (ev.key.repeat) break; // held keys repeat; the game wants the press once
         KeyCode k = KeyFromSdl(ev.key.keysym.sym);
+        if (k == KeyCode::Escape && ev.type == SDL_KEYDOWN) Log::Debug("Back key (Escape) pressed");
         if (k != KeyCode::None) input.Push(InputEvent::Key(k, ev.type == SDL_KEYDOWN));
         break;
     }
@@ -180,6 +196,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!m_Minimised) {
                 m_Minimised = true;
+                Log::Debug("Window minimised: the game pauses");
                 m_Engine->SendApplicationPause(true);
             }
             break;
@@ -187,6 +204,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (m_Minimised) {
                 m_Minimised = false;
+                Log::Debug("Window restored: the game resumes");
                 m_Engine->SendApplicationPause(false);
             }
             break;
@@ -198,6 +216,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateOutputSize();
+            m_Redraw = true;
+            Log::Debug(fmt::format("Window resized to {}x{}", m_OutputWidth, m_OutputHeight));
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_Redraw = true; // the window lost its picture: present the frame again
             break;
         default:
             break;
@@ -221,21 +244,84 @@ bool SdlPlatform::PumpEvents() {
 }
 
 void SdlPlatform::Render() {
-    if (!m_Engine || !m_Renderer) return;
+    if (!m_Engine || (!m_Renderer && !m_Raster)) return;
     m_Frame.Clear();
     RenderPipeline::BuildFrame(*m_Engine, m_Frame, m_OutputWidth, m_OutputHeight);
+    m_HasFrame = true;
+    if (m_Raster) {
+        m_Raster->Submit(m_Frame, m_OutputWidth, m_OutputHeight);
+        if (m_Window) PresentSoftware();
+        return;
+    }
+    if (!m_Redraw && m_Drawn.Matches(m_Frame)) return; // the window still shows this frame
     SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_Renderer);
     m_Backend->Draw(m_Frame, m_OutputWidth, m_OutputHeight);
     // A window's back buffer is undefined after present, so a wanted screenshot is read now.
     if (m_CaptureEachFrame) m_LastFrame = m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
     SDL_RenderPresent(m_Renderer);
-    m_HasFrame = true;
+    m_Drawn.Take(m_Frame);
+    m_Redraw = false;
+    if (m_Presented++ == 0)
+        Log::Debug(fmt::format("First frame: {} commands drawn in {} calls on {} atlas pages",
+                               m_Frame.Commands().size(), m_Backend->LastCallCount(), m_Backend->PageCount()));
+}
+
+void SdlPlatform::PresentSoftware() {
+    const std::vector<RectInt>& drawn = m_Raster->Rasterise();
+    if (drawn.empty() && !m_Redraw) return;
+    ++m_Presented;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_Window);
+    if (!surface) {
+        Log::Errorf("The window's surface couldn't be had: {}", SDL_GetError());
+        return;
+    }
+    const raster::Image frame = m_Raster->Frame();
+    std::vector<RectInt> rects = drawn;
+    if (m_Redraw || surface->w != frame.width || surface->h != frame.height)
+        rects.assign(1, {0, 0, frame.width, frame.height});
+    const RectInt bounds{0, 0, std::min(surface->w, frame.width), std::min(surface->h, frame.height)};
+    std::vector<SDL_Rect> sdlRects;
+    const Uint32 fmt = surface->format->format;
+    const bool direct = fmt == SDL_PIXELFORMAT_ARGB8888 || fmt == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* wrap = nullptr;
+    if (!direct)
+        wrap = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels), frame.width, frame.height, 32,
+                                                  frame.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (direct && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (RectInt r : rects) {
+        r = r.Intersect(bounds);
+        if (r.Empty()) continue;
+        SDL_Rect sr{r.x, r.y, r.width, r.height};
+        if (direct) {
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
+                                static_cast<size_t>(r.x) * 4,
+                            frame.Row(y) + r.x, static_cast<size_t>(r.width) * 4);
+        } else if (wrap) {
+            SDL_Rect dst = sr;
+            SDL_BlitSurface(wrap, &sr, surface, &dst);
+        }
+        sdlRects.push_back(sr);
+    }
+    if (direct && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (wrap) SDL_FreeSurface(wrap);
+    if (!sdlRects.empty()) SDL_UpdateWindowSurfaceRects(m_Window, sdlRects.data(), static_cast<int>(sdlRects.size()));
+    m_Redraw = false;
+}
+
+void SdlPlatform::DrawPending() {
+    if (!m_Raster || !m_Raster->Pending()) return;
+    m_Raster->Rasterise();
+    ++m_Presented;
 }
 
 std::unique_ptr<Texture2D> SdlPlatform::CaptureFrame() {
-    if (!m_HasFrame || !m_Backend) return nullptr;
-    if (m_Headless) return m_Backend->ReadPixels(m_OutputWidth, m_OutputHeight);
+    if (!m_HasFrame) return nullptr;
+    if (m_Raster) {
+        DrawPending();
+        return m_Raster->ReadPixels();
+    }
     if (!m_LastFrame) return nullptr;
     auto copy = std::make_unique<Texture2D>(m_LastFrame->Width(), m_LastFrame->Height(), "frame");
     copy->Pixels() = m_LastFrame->Pixels();
@@ -260,7 +346,7 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
     const double step = options.fixedStep.value_or(0.0);
     if (options.fixedStep && !manual)
         Log::Error("A fixed step needs an engine made with a ManualClock; running on real time");
-    m_CaptureEachFrame = !m_Headless && !options.screenshot.empty();
+    m_CaptureEachFrame = m_Backend && !options.screenshot.empty();
 
     const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     auto next = Clock::now();
@@ -288,7 +374,9 @@ int SdlPlatform::Run(Engine& engine, const MainLoopOptions& options) {
                 next = now; // fell behind: don't rush to catch up
         }
     }
-    Log::Infof("Quitting after {} frames, {:.2f} s of game time", frames, engine.Time().unscaledTime);
+    Log::Infof("Quitting after {} frames, {:.2f} s of game time; {} frames drawn", frames, engine.Time().unscaledTime,
+               m_Presented);
+    m_GameOver = true;
     engine.SendApplicationQuit();
     int rc = 0;
     if (!options.screenshot.empty() && !SaveScreenshot(options.screenshot)) rc = 1;

@@ -4,53 +4,18 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlQuads.h"
 
 namespace engine {
 
-// Texture2D has one destroy listener for the whole program; it fans out to every live
-// backend. Never freed, so a texture destroyed during static destruction still finds it.
-struct SdlBackendRegistry {
-    std::mutex mutex;
-    std::vector<SdlRenderBackend*> backends;
-
-    static SdlBackendRegistry& Get() {
-        static SdlBackendRegistry* registry = [] {
-            auto* r = new SdlBackendRegistry();
-            Texture2D::SetDestroyListener([r](uint64_t id) {
-                std::lock_guard lock(r->mutex);
-                for (SdlRenderBackend* b : r->backends) {
-                    std::lock_guard deadLock(b->m_DeadMutex);
-                    b->m_Dead.push_back(id);
-                }
-            });
-            return r;
-        }();
-        return *registry;
-    }
-};
-
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_Renderer(renderer) {
-    auto& reg = SdlBackendRegistry::Get();
-    std::lock_guard lock(reg.mutex);
-    reg.backends.push_back(this);
-}
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_Renderer(renderer) {}
 
 SdlRenderBackend::~SdlRenderBackend() {
-    {
-        auto& reg = SdlBackendRegistry::Get();
-        std::lock_guard lock(reg.mutex);
-        std::erase(reg.backends, this);
-    }
     for (auto& [id, e] : m_Textures) SDL_DestroyTexture(e.texture);
 }
 
 void SdlRenderBackend::FreeDestroyed() {
-    std::vector<uint64_t> dead;
-    {
-        std::lock_guard lock(m_DeadMutex);
-        dead.swap(m_Dead);
-    }
-    for (uint64_t id : dead) {
+    for (uint64_t id : m_Graveyard.Take()) {
         if (auto it = m_Textures.find(id); it != m_Textures.end()) {
             SDL_DestroyTexture(it->second.texture);
             m_Textures.erase(it);
@@ -111,85 +76,6 @@ SDL_Texture* SdlRenderBackend::Prepare(Texture2D& texture) {
     }
     return e.texture;
 }
-
-namespace {
-
-// SDL's software renderer turns two triangles that make an axis-aligned rectangle into a
-// rectangle copy. In SDL 2.26 that copy is drawn right only when the two triangles share the
-// top-left to bottom-right diagonal (in SDL's y-down space) and the texture is not turned by
-// 90 degrees. This rewrites such pairs the way SDL pairs them (greedily, triangle after
-// triangle): same four vertices split along the good diagonal, which draws the same picture;
-// a turned texture gets one corner moved by a thousandth of a pixel, so that SDL no longer
-// takes the pair for a rectangle and draws it as triangles.
-void NormaliseQuadsForSdl(uint32_t* idx, size_t count, float* xy, const float* uv) {
-    auto X = [&](uint32_t v) { return xy[v * 2]; };
-    auto Y = [&](uint32_t v) { return xy[v * 2 + 1]; };
-    // The corners of an axis-aligned rectangle split along a diagonal, or false.
-    auto asRectangle = [&](const uint32_t* a, const uint32_t* b, uint32_t out[4]) {
-        for (const uint32_t* t : {a, b})
-            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return false;
-        uint32_t shared[2] = {0, 0};
-        uint32_t own[2] = {0, 0};
-        int ns = 0, no = 0;
-        for (int i = 0; i < 3; ++i) {
-            bool inA = b[i] == a[0] || b[i] == a[1] || b[i] == a[2];
-            if (inA && ns < 2)
-                shared[ns++] = b[i];
-            else if (!inA && no < 1)
-                own[no++] = b[i];
-            else
-                return false;
-        }
-        if (ns != 2 || no != 1) return false;
-        for (int i = 0; i < 3; ++i)
-            if (a[i] != shared[0] && a[i] != shared[1]) own[1] = a[i];
-        // The two shared corners, then the one each triangle has of its own.
-        uint32_t c[4] = {shared[0], own[0], shared[1], own[1]};
-        float x0 = std::min({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
-        float x1 = std::max({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
-        float y0 = std::min({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
-        float y1 = std::max({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
-        if (x0 == x1 || y0 == y1) return false;
-        int slots[4] = {-1, -1, -1, -1}; // TL, TR, BR, BL
-        for (uint32_t v : c) {
-            bool left = X(v) == x0, right = X(v) == x1, top = Y(v) == y0, bottom = Y(v) == y1;
-            int slot = left && top ? 0 : right && top ? 1 : right && bottom ? 2 : left && bottom ? 3 : -1;
-            if (slot < 0 || slots[slot] != -1) return false;
-            slots[slot] = static_cast<int>(v);
-        }
-        // Shared corners must be opposite (0-2 or 1-3), or the triangles don't tile the rectangle.
-        bool diagonal = (static_cast<int>(shared[0]) == slots[0] && static_cast<int>(shared[1]) == slots[2]) ||
-                        (static_cast<int>(shared[0]) == slots[2] && static_cast<int>(shared[1]) == slots[0]) ||
-                        (static_cast<int>(shared[0]) == slots[1] && static_cast<int>(shared[1]) == slots[3]) ||
-                        (static_cast<int>(shared[0]) == slots[3] && static_cast<int>(shared[1]) == slots[1]);
-        if (!diagonal) return false;
-        for (int i = 0; i < 4; ++i) out[i] = static_cast<uint32_t>(slots[i]);
-        return true;
-    };
-    bool havePrev = false;
-    for (size_t t = 0; t + 3 <= count; t += 3) {
-        uint32_t corners[4];
-        if (!havePrev || !asRectangle(idx + t - 3, idx + t, corners)) {
-            havePrev = true; // this triangle waits to be paired with the next one
-            continue;
-        }
-        havePrev = false; // SDL joins these two; the next triangle starts a new pair
-        const uint32_t TL = corners[0], TR = corners[1], BR = corners[2], BL = corners[3];
-        if (uv) {
-            auto U = [&](uint32_t v) { return uv[v * 2]; };
-            auto V = [&](uint32_t v) { return uv[v * 2 + 1]; };
-            bool upright = U(TL) == U(BL) && U(TR) == U(BR) && V(TL) == V(TR) && V(BL) == V(BR);
-            if (!upright) {
-                xy[TR * 2] += 1e-3f;
-                continue;
-            }
-        }
-        const uint32_t good[6] = {TL, TR, BR, TL, BR, BL};
-        std::copy(good, good + 6, idx + t - 3);
-    }
-}
-
-} // namespace
 
 void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
     FreeDestroyed();

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a frame's DrawList with an SDL_Renderer (a window's accelerated renderer, or the
-// software renderer on a surface when headless).
+// Draws a frame's DrawList with an SDL_Renderer, one SDL call per command. This is how the game
+// drew before it had a rasteriser of its own; on SDL's software renderer it is the reference the
+// rasteriser's pictures are compared with (tests, frame_bench). Windows draw with SdlAtlasBackend.
 //
 // Coordinates: the engine's screen has its origin at the lower left with y up, and texture
 // rows run bottom to top with v up; SDL has both the other way round. The backend flips
@@ -16,7 +17,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +56,6 @@ private:
         int height = 0;
         FilterMode filter = FilterMode::Bilinear;
     };
-    friend struct SdlBackendRegistry;
     void FreeDestroyed();
     SDL_Texture* Prepare(Texture2D& texture);
     void UploadRect(SDL_Texture* target, const Texture2D& texture, RectInt rect);
@@ -64,8 +63,7 @@ private:
     SDL_Renderer* m_Renderer;
     std::unordered_map<uint64_t, Entry> m_Textures;
     std::unordered_map<uint64_t, bool> m_Failed;
-    std::mutex m_DeadMutex;
-    std::vector<uint64_t> m_Dead;
+    TextureGraveyard m_Graveyard;
     // Scratch buffers reused across frames.
     std::vector<float> m_Positions;
     std::vector<float> m_Uvs;
