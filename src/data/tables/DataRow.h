@@ -236,7 +236,11 @@ template <class Derived> void DataRow<Derived>::WriteBinary(framework::BinaryWri
 }
 
 template <class Derived> std::string DataRow<Derived>::ToTextLine(std::string_view note) const {
-    std::string out = "\t" + std::to_string(m_Id) + "\t" + std::string(note);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "\t" + std::string.
+    std::string out = "\t";
+    out += std::to_string(m_Id);
+    out += '\t';
+    out += note;
     ForEachColumn([&](size_t, const auto& col) {
         using M = std::remove_cvref_t<decltype(Self().*(col.Member))>;
         out += '\t';
