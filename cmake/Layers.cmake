@@ -9,6 +9,10 @@
 # way. Sources reach their own layer through the same root, as "data/tables/DataRow.h".
 function(catgame_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # g++ 12 warns falsely of overlapping copies in "text" + std::string at -O3 (fixed in 13).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
   if(CATGAME_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

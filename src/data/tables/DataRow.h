@@ -96,8 +96,8 @@ template <class E> struct CellCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static E Parse(std::string_view v) { return DataTableExtension::ParseEnum<E>(v); }
     static E Read(framework::BinaryReader& r) { return DataTableExtension::ReadEnum<E>(r); }
     static void Write(framework::BinaryWriter& w, E v) { w.Write7BitEncodedInt32(static_cast<int32_t>(v)); }
-    // "Enumeration.Member"; a value that is no member (only an OR of several can be one) is
-    // written as its parts.
+    // "Enumeration.Member"; a value that is no member (neither form reads one, only code can
+    // make it) is written as its parts.
     static void AppendText(std::string& out, E v) {
         const EnumInfo& info = EnumTraits<E>::Info();
         const int32_t value = static_cast<int32_t>(v);
@@ -236,11 +236,7 @@ template <class Derived> void DataRow<Derived>::WriteBinary(framework::BinaryWri
 }
 
 template <class Derived> std::string DataRow<Derived>::ToTextLine(std::string_view note) const {
-    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "\t" + std::string.
-    std::string out = "\t";
-    out += std::to_string(m_Id);
-    out += '\t';
-    out += note;
+    std::string out = "\t" + std::to_string(m_Id) + "\t" + std::string(note);
     ForEachColumn([&](size_t, const auto& col) {
         using M = std::remove_cvref_t<decltype(Self().*(col.Member))>;
         out += '\t';

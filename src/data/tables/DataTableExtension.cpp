@@ -209,6 +209,10 @@ int32_t DataTableExtension::ParseEnumValue(const EnumInfo& info, std::string_vie
                 "Enumeration cell '{0}': '{1}' names no member of {2} and is skipped.", value, part, info.Name));
         }
     }
+    // The binary reader takes members only; a combination that is none must fail here too, or
+    // the converter would write a table the game then refuses.
+    if (!info.IsDefined(result))
+        throw DataReadError(TextUtility::Format("Value {0} is not defined in enum {1}.", result, info.Name));
     return result;
 }
 

@@ -6,8 +6,9 @@
 //     "DesignResolution": [750, 1334], "EncryptAOTDlls": [], "DesKey": "ABCDefgh",
 //     "AotDllsKey": "abcdefgh" }
 //
-// A member that is absent keeps its default; a member of the wrong type, an unknown resource
-// mode or a key that is not 8 letters (AotDllsKey: 8 lowercase letters) makes the asset invalid.
+// A member that is absent keeps its default; a member of the wrong type or an unknown resource
+// mode makes the asset invalid. A key that is not 8 letters (AotDllsKey: 8 lowercase letters) is
+// left empty with a warning, and the rest of the asset holds.
 // The game can't start without it: a missing or invalid asset gives one fatal log line and
 // Instance() stays empty, so callers stop instead of crashing.
 #include <nlohmann/json_fwd.hpp>
