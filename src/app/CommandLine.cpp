@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/text/Ascii.h"
 
 namespace app {
 
@@ -27,9 +28,8 @@ bool ParseDouble(const std::string& text, double& out) {
 
 bool EndsWithPng(const std::string& file) {
     if (file.size() < 5) return false;
-    std::string ext = file.substr(file.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".png" && file[file.size() - 5] != '/';
+    return engine::text::EqualsIgnoreAsciiCase(std::string_view(file).substr(file.size() - 4), ".png") &&
+           file[file.size() - 5] != '/';
 }
 
 // Each option's reader returns an error text, empty when the value was taken.

@@ -40,7 +40,7 @@ protected:
     }
 
     static nlohmann::json RootDocument() {
-        return {{"name", "GameFramework"},
+        return {{"name", "Framework"},
                 {"children",
                  {{{"name", "Base"}, {"components", {{{"type", "BaseComponent"}, {"editorResourceMode", true}}}}},
                   {{"name", "Event"}, {"components", {{{"type", "EventComponent"}}}}},

@@ -1,6 +1,7 @@
 #include "startup/utility/UtilityBuiltin.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/Ascii.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/text/Utf8.h"
@@ -335,27 +336,20 @@ int UtilityBuiltin::ArrayExt::RandomIndex(int maxInclusive) {
 namespace {
 
 std::string Hex(const unsigned char* data, size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(size * 2);
     for (size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[data[i] >> 4]);
-        out.push_back(kDigits[data[i] & 0xF]);
+        out.push_back(engine::text::HexDigit(data[i] >> 4));
+        out.push_back(engine::text::HexDigit(data[i]));
     }
     return out;
 }
 
 bool FromHex(std::string_view text, std::vector<unsigned char>& out) {
     if (text.size() % 2 != 0) return false;
-    const auto value = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     out.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int hi = value(text[i]), lo = value(text[i + 1]);
+        const int hi = engine::text::HexDigitValue(text[i]), lo = engine::text::HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out.push_back(static_cast<unsigned char>(hi * 16 + lo));
     }

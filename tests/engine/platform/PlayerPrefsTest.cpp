@@ -23,8 +23,7 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     PlayerPrefsTest() {
-        std::string pattern = (fs::temp_directory_path() / "catgame-prefs-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        m_Dir = testing_support::TestOutputDir().string();
         m_File = (fs::path(m_Dir) / "prefs.json").string();
     }
     ~PlayerPrefsTest() override {

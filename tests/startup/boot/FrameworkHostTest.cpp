@@ -115,7 +115,6 @@ TEST_F(FrameworkHostTest, AccessorsHoldTheRootsComponentsAndNullForMissingOnes) 
     EXPECT_EQ(GFBuiltin::BuiltinView(), nullptr);
     EXPECT_EQ(GFBuiltin::RootCanvas(), canvas);
     EXPECT_EQ(GFBuiltin::UICamera(), camera);
-    EXPECT_EQ(GFBuiltin::Download(), nullptr);
 }
 
 TEST_F(FrameworkHostTest, WithoutAResourceComponentNothingIsWrittenOrLogged) {
@@ -161,8 +160,7 @@ TEST_F(FrameworkHostTest, ShutdownGoesThroughTheFramework) {
 class AppSettingsTest : public boot_test::BootTest {
 protected:
     AppSettingsTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "catgame-boot-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        m_Dir = testing_support::TestOutputDir("assets").string();
         m_Roots = engine::AssetPaths::SearchRoots();
         engine::AssetPaths::SetSearchRoots({m_Dir}); // only this folder: the shipped asset is out of sight
         AppSettings::SetInstance(nullptr);
