@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetConsoleEnabled(false);
     g_Dir = fs::current_path() / ("prefs-" + std::to_string(::getpid()));
     fs::create_directories(g_Dir);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(g_Dir, ec);
+    });
     return 0;
 }
 
