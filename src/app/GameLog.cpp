@@ -1,4 +1,4 @@
-#include "GameLog.h"
+#include "app/GameLog.h"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+
+namespace app {
 
 GameLog::~GameLog() {
     if (m_Sink) engine::Log::RemoveSink(m_Sink);
@@ -25,7 +27,8 @@ bool GameLog::Open(const std::string& folder) {
     // The engine filters by level before any sink sees a line.
     m_Logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     m_Logger->set_level(spdlog::level::trace);
-    m_Logger->flush_on(spdlog::level::warn);
+    // Flushed line by line: then a fatal signal finds nothing in a buffer that it could lose.
+    m_Logger->flush_on(spdlog::level::trace);
     auto logger = m_Logger;
     m_Sink = engine::Log::AddSink([logger](engine::LogLevel level, std::string_view text) {
         spdlog::level::level_enum l = spdlog::level::info;
@@ -50,3 +53,5 @@ bool GameLog::Open(const std::string& folder) {
     });
     return true;
 }
+
+} // namespace app

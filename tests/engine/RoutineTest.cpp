@@ -11,12 +11,24 @@ using testing_support::EngineTest;
 namespace {
 class Host : public Behaviour {};
 
+// A wait on either clock as one awaitable: clang 14 crashes splitting a routine that awaits in
+// both branches of an if.
+struct WaitOn {
+    float seconds;
+    bool real;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) {
+        if (real)
+            WaitRealSeconds(seconds).await_suspend(h);
+        else
+            WaitSeconds(seconds).await_suspend(h);
+    }
+    void await_resume() const noexcept {}
+};
+
 Routine WaitThen(float seconds, bool real, int& counter, bool& cleaned) {
     ScopeExit cleanup([&cleaned] { cleaned = true; });
-    if (real)
-        co_await WaitRealSeconds(seconds);
-    else
-        co_await WaitSeconds(seconds);
+    co_await WaitOn{seconds, real};
     ++counter;
 }
 

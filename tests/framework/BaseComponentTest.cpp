@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "engine/core/Time.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/base/BaseComponent.h"
@@ -40,7 +40,7 @@ protected:
     }
 
     static nlohmann::json RootDocument() {
-        return {{"name", "GameFramework"},
+        return {{"name", "Framework"},
                 {"children",
                  {{{"name", "Base"}, {"components", {{{"type", "BaseComponent"}, {"editorResourceMode", true}}}}},
                   {{"name", "Event"}, {"components", {{{"type", "EventComponent"}}}}},

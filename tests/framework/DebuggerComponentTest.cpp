@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/debugger/DebuggerComponent.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/event/EventComponent.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/fsm/FsmComponent.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/fsm/FsmComponent.h"
@@ -68,7 +68,7 @@ protected:
 
     // A framework root as a scene file lays it out; the probe starts after the procedure component.
     framework::ProcedureComponent* Build(nlohmann::json procedures, std::string entrance) {
-        nlohmann::json doc = {{"name", "GameFramework"},
+        nlohmann::json doc = {{"name", "Framework"},
                               {"children",
                                {{{"name", "Fsm"}, {"components", {{{"type", "FsmComponent"}}}}},
                                 {{"name", "Procedure"},

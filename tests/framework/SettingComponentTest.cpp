@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "framework/setting/SettingComponent.h"
 #include "support/TestSupport.h"
@@ -14,8 +14,7 @@ namespace {
 class SettingComponentTest : public testing_support::EngineTest {
 protected:
     SettingComponentTest() {
-        std::string pattern = (fs::temp_directory_path() / "catgame-settings-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        m_Dir = testing_support::TestOutputDir().string();
         m_File = (fs::path(m_Dir) / "prefs.json").string();
         auto store = std::make_unique<engine::PreferenceStore>(m_File);
         store->Load();

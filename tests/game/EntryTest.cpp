@@ -17,7 +17,7 @@
 #include "game/HotfixEntry.h"
 #include "game/procedures/PreloadProcedure.h"
 #include "shell/config/AppConfigs.h"
-#include "shell/core/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/host/GF.h"
 #include "startup/entry/EntryPoints.h"

@@ -33,12 +33,14 @@ struct Probe {
 using TweenTest = EngineTest;
 } // namespace
 
-TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
+// The ends themselves are pinned to 0 and 1; each formula must run into them, or a tween would
+// jump on its first or last frame.
+TEST(EaseTest, EveryEaseRunsIntoZeroAndOne) {
     for (int i = 0; i <= static_cast<int>(Ease::OutBounce); ++i) {
         auto e = static_cast<Ease>(i);
         SCOPED_TRACE(std::string(kit::EaseName(e)));
-        EXPECT_FLOAT_EQ(kit::EvaluateEase(e, 0.f), 0.f);
-        EXPECT_FLOAT_EQ(kit::EvaluateEase(e, 1.f), 1.f);
+        EXPECT_NEAR(kit::EvaluateEase(e, 1e-4f), 0.f, 2e-3f);
+        EXPECT_NEAR(kit::EvaluateEase(e, 1.f - 1e-4f), 1.f, 2e-3f);
         Ease parsed;
         ASSERT_TRUE(kit::ParseEase(kit::EaseName(e), parsed));
         EXPECT_EQ(parsed, e);
@@ -70,6 +72,19 @@ TEST(EaseTest, ShapesAtTheMiddle) {
     EXPECT_GT(maxOutBack, 1.05f);
     EXPECT_LT(minInBack, -0.05f);
     EXPECT_GT(maxElastic, 1.f);
+}
+
+TEST_F(TweenTest, EveryEaseLandsExactlyOnTheEndValue) {
+    for (int i = 0; i <= static_cast<int>(Ease::OutBounce); ++i) {
+        const auto e = static_cast<Ease>(i);
+        SCOPED_TRACE(std::string(kit::EaseName(e)));
+        float value = 2.f;
+        auto t = Tweens::To<float>([&value] { return value; }, [&value](float v) { value = v; }, 7.f, 1.f);
+        t->SetEase(e);
+        Step(5, 0.3); // the last frame overshoots the end
+        EXPECT_EQ(value, 7.f);
+        EXPECT_FALSE(t->IsActive());
+    }
 }
 
 TEST_F(TweenTest, LinearFloatMovesFromTheNextFrameAndCompletesOnce) {
@@ -294,7 +309,7 @@ TEST_F(TweenTest, IntTweenRoundsHalvesToEven) {
 
 TEST_F(TweenTest, SequenceAppendJoinInsertIntervalAndCallbacksKeepTheirTimes) {
     std::vector<std::string> trace;
-    float a = 0, b = 0, c = 0;
+    float a = 0, b = 0, c = 0, d = 0;
     auto make = [&](float& x, const char* name) {
         auto t = Tweens::To<float>([&x] { return x; }, [&x](float v) { x = v; }, 1.f, 1.f);
         t->SetEase(Ease::Linear);
@@ -308,21 +323,35 @@ TEST_F(TweenTest, SequenceAppendJoinInsertIntervalAndCallbacksKeepTheirTimes) {
     s->AppendInterval(0.5f);
     s->AppendCallback([&] { trace.push_back("callback"); });
     s->Append(make(c, "C"));
+    // At its own time, across the interval and into C; within the sequence's length.
+    s->Insert(1.25f, make(d, "D"));
     s->OnComplete([&] { trace.push_back("done"); });
     EXPECT_FLOAT_EQ(s->Duration(), 2.5f);
     Step(2, 0.25);
     EXPECT_NEAR(a, 0.5f, 1e-4f);
     EXPECT_NEAR(b, 0.5f, 1e-4f);
     EXPECT_EQ(c, 0.f);
-    Step(4, 0.25); // 1.5 s: A and B done, the interval has passed
+    EXPECT_EQ(d, 0.f);
+    Step(4, 0.25); // 1.5 s: A and B done, the interval has passed, D a quarter through
     EXPECT_EQ(c, 0.f);
+    EXPECT_NEAR(d, 0.25f, 1e-4f);
     Step(2, 0.25);
     EXPECT_NEAR(c, 0.5f, 1e-4f);
-    Step(2, 0.25);
+    EXPECT_NEAR(d, 0.75f, 1e-4f);
+    Step(1, 0.25);
+    EXPECT_FLOAT_EQ(d, 1.f);
+    EXPECT_NEAR(c, 0.75f, 1e-4f);
+    Step(1, 0.25);
     EXPECT_FLOAT_EQ(c, 1.f);
-    std::vector<std::string> expected = {"A starts", "B starts", "A ends", "B ends",
-                                         "callback", "C starts", "C ends", "done"};
+    std::vector<std::string> expected = {"A starts", "B starts", "A ends", "B ends", "D starts",
+                                         "callback", "C starts", "D ends", "C ends", "done"};
     EXPECT_EQ(trace, expected);
+
+    // Inserted past the end, a tween lengthens the sequence.
+    auto longer = Tweens::NewSequence();
+    longer->Append(make(a, "E"));
+    longer->Insert(2.f, make(b, "F"));
+    EXPECT_FLOAT_EQ(longer->Duration(), 3.f);
 }
 
 TEST_F(TweenTest, SequenceStepsOnOneTargetChainFromWhereTheLastEnded) {

@@ -47,6 +47,7 @@ TEST_F(HelpersTest, RegistryCreatesOnlyListedNames) {
     EXPECT_FALSE(HelperRegistry::IsRegistered("DefaultLocalizationHelper"));
     try {
         HelperRegistry::CreateTextHelper("Nope");
+        FAIL() << "an unlisted name made a helper";
     } catch (const framework::FrameworkError& e) {
         EXPECT_STREQ(e.what(), "Can not find text helper type 'Nope'.");
     }

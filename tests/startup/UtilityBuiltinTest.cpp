@@ -252,10 +252,7 @@ class ZipTest : public UtilityTest {
 protected:
     void SetUp() override {
         UtilityTest::SetUp();
-        m_Dir = fs::temp_directory_path() / ("catgame_zip_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Dir = testing_support::TestOutputDir("zip");
     }
     void TearDown() override {
         fs::remove_all(m_Dir);

@@ -28,6 +28,19 @@ void HeadlessScreenTest::Frames(int n) {
     }
 }
 
+void HeadlessScreenTest::ClickThroughSdl(engine::Vector2 screen) {
+    SDL_Event ev{};
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = static_cast<int>(screen.x);
+    ev.button.y = static_cast<int>(static_cast<float>(platform.OutputHeight() - 1) - screen.y);
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    Frames(2);
+    ev.type = SDL_MOUSEBUTTONUP;
+    EXPECT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    Frames(2);
+}
+
 bool HeadlessScreenTest::LoadScene(const std::string& name, int frames) {
     if (!started) return false;
     auto op = E().Scenes().LoadSceneAsync(name);

@@ -15,6 +15,9 @@ protected:
 
     // Pumps SDL events and runs one frame, n times.
     void Frames(int n);
+    // A left click at a point of the screen (engine pixels, y up), sent as SDL sends a real one
+    // (window pixels, y down) through the platform's event pump, two frames for each edge.
+    void ClickThroughSdl(engine::Vector2 screen);
     // Loads a scene and runs frames until it is in place; false when it failed to load.
     bool LoadScene(const std::string& name, int frames = 3);
 

@@ -2,6 +2,21 @@
 
 namespace testing_support {
 
+std::filesystem::path TestOutputDir(const std::string& name) {
+    std::filesystem::path dir = CATGAME_TEST_OUTPUT_DIR;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        // Parameterised names hold '/', which is fine as nested folders.
+        dir /= test->test_suite_name();
+        dir /= test->name();
+    } else {
+        dir /= "outside-tests";
+    }
+    if (!name.empty()) dir /= name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 LogCapture::LogCapture() {
     engine::Log::SetConsoleEnabled(false);
     m_Sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {

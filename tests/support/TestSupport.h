@@ -3,6 +3,7 @@
 // that fails the test on any error line the test did not declare as expected.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,11 @@
 #include "engine/core/Log.h"
 
 namespace testing_support {
+
+// A fresh, empty folder for what the running test writes, below the build folder's
+// "test-output" (never in the source tree): "<suite>/<test>", then "/<name>" when given. What an
+// earlier run left there is removed first; what this run leaves stays there to look at.
+std::filesystem::path TestOutputDir(const std::string& name = {});
 
 struct LogLine {
     engine::LogLevel level;

@@ -156,8 +156,17 @@ TEST_F(CellRulesTest, EnumerationSeveralPartsAreOredIgnoringCase) {
                                 {"PaintedEggsEnum.COIN|PaintedEggsEnum.Nope", PaintedEggsEnum::Coin},
                                 {"|", PaintedEggsEnum::None},
                                 {"PaintedEggsEnum.Coin|Shovel", {}},
-                                {"PaintedEggsEnum.Coin|PaintedEggsEnum.9", {}}});
+                                {"PaintedEggsEnum.Coin|PaintedEggsEnum.9", {}},
+                                // 1|4 and 2|4 name no member, which the binary form can't hold
+                                {"PaintedEggsEnum.Coin|PaintedEggsEnum.MasterpiecePuzzlePiece", {}},
+                                {"PaintedEggsEnum.Shovel|PaintedEggsEnum.MasterpiecePuzzlePiece", {}}});
     EXPECT_EQ(log.Count("is skipped", engine::LogLevel::Warning), 1);
+    try {
+        DataTableExtension::ParseEnum<PaintedEggsEnum>("PaintedEggsEnum.Coin|PaintedEggsEnum.MasterpiecePuzzlePiece");
+        FAIL() << "5 is no PaintedEggsEnum";
+    } catch (const DataReadError& e) {
+        EXPECT_STREQ(e.what(), "Value 5 is not defined in enum PaintedEggsEnum.");
+    }
 }
 
 TEST_F(CellRulesTest, EnumerationBinaryMustNameAMember) {

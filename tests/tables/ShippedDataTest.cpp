@@ -365,6 +365,22 @@ TEST(ShippedDataFormsTest, TextAndBinaryHoldTheSameRows) {
         EXPECT_EQ(text.config.GetString(key), binary.config.GetString(key));
 }
 
+// The code reads columns by position: its column list must be the shipped header, name for name
+// and in order, or two swapped columns of one type would read each other's values unnoticed.
+TEST(ShippedDataCellsTest, EveryKindsColumnsAreTheShippedHeaderLine) {
+    ASSERT_EQ(AllRowKinds().size(), 25u);
+    for (const RowKind& kind : AllRowKinds()) {
+        const fs::path file = fs::path(CATGAME_ASSET_SOURCE_DIR) / "DataTable" / (std::string(kind.ClassName) + ".txt");
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        std::string header;
+        std::getline(in, header);
+        if (!header.empty() && header.back() == '\r') header.pop_back();
+        EXPECT_EQ(HeaderLine(kind), header) << file.filename().string();
+        EXPECT_EQ(kind.ColumnNames.size(), kind.ColumnKinds.size()) << kind.ClassName;
+    }
+}
+
 // Cells that parse but read as something else than written: a float with a "," (en-GB reads it
 // as a group separator) and an enumeration cell that does not name its own enumeration's member.
 TEST(ShippedDataCellsTest, NoMisreadableCells) {

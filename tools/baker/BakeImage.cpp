@@ -1,5 +1,7 @@
 #include "BakeImage.h"
 
+#include "engine/text/Ascii.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -16,17 +18,9 @@ bool ParseColor(const std::string& text, Rgba& out) {
     for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
         unsigned byte = 0;
         for (size_t k = 0; k < 2; ++k) {
-            char c = text[1 + i * 2 + k];
-            unsigned d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<unsigned>(c - 'A' + 10);
-            else
-                return false;
-            byte = byte * 16 + d;
+            const int d = engine::text::HexDigitValue(text[1 + i * 2 + k]);
+            if (d < 0) return false;
+            byte = byte * 16 + static_cast<unsigned>(d);
         }
         v[i] = byte;
     }

@@ -96,8 +96,8 @@ template <class E> struct CellCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static E Parse(std::string_view v) { return DataTableExtension::ParseEnum<E>(v); }
     static E Read(framework::BinaryReader& r) { return DataTableExtension::ReadEnum<E>(r); }
     static void Write(framework::BinaryWriter& w, E v) { w.Write7BitEncodedInt32(static_cast<int32_t>(v)); }
-    // "Enumeration.Member"; a value that is no member (only an OR of several can be one) is
-    // written as its parts.
+    // "Enumeration.Member"; a value that is no member (neither form reads one, only code can
+    // make it) is written as its parts.
     static void AppendText(std::string& out, E v) {
         const EnumInfo& info = EnumTraits<E>::Info();
         const int32_t value = static_cast<int32_t>(v);

@@ -6,6 +6,7 @@
 
 #include "data/tables/RowKindRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/text/Ascii.h"
 #include "engine/text/Utf8.h"
 #include "framework/datatable/DataReadError.h"
 #include "framework/helpers/ITextHelper.h"
@@ -24,21 +25,9 @@ using framework::TextUtility;
 
 namespace {
 
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view Trim(std::string_view t) {
-    while (!t.empty() && IsWhite(t.front())) t.remove_prefix(1);
-    while (!t.empty() && IsWhite(t.back())) t.remove_suffix(1);
-    return t;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::text::EqualsIgnoreAsciiCase;
+using engine::text::IsAsciiDigit;
+using engine::text::TrimAscii;
 
 // Splits at every ',' keeping empty parts; fails with fewer than N parts; parts past N are ignored.
 template <size_t N> std::array<std::string_view, N> SplitParts(std::string_view value) {
@@ -75,8 +64,8 @@ std::string CleanUtf8(std::string text) {
 
 // A member's text: a number must be a defined value, a name is looked up as asked.
 std::optional<int32_t> MemberValue(const EnumInfo& info, std::string_view member, bool ignoreCase) {
-    const std::string_view m = Trim(member);
-    if (!m.empty() && (std::isdigit(static_cast<unsigned char>(m.front())) || m.front() == '-' || m.front() == '+')) {
+    const std::string_view m = TrimAscii(member);
+    if (!m.empty() && (IsAsciiDigit(m.front()) || m.front() == '-' || m.front() == '+')) {
         int32_t v = 0;
         if (engine::text::TryParseInt32(m, v)) {
             if (!info.IsDefined(v))
@@ -108,7 +97,7 @@ int64_t DaysFromCivil(int y, int m, int d) {
 
 bool ReadDigits(std::string_view& t, int minDigits, int maxDigits, int& out) {
     int n = 0, v = 0;
-    while (n < maxDigits && n < static_cast<int>(t.size()) && std::isdigit(static_cast<unsigned char>(t[n]))) {
+    while (n < maxDigits && n < static_cast<int>(t.size()) && IsAsciiDigit(t[n])) {
         v = v * 10 + (t[n] - '0');
         ++n;
     }
@@ -129,7 +118,7 @@ bool Expect(std::string_view& t, char c) {
 // [SECTION] Cell rules
 
 bool DataTableExtension::IsBlank(std::string_view value) {
-    return Trim(value).empty();
+    return TrimAscii(value).empty();
 }
 
 int32_t DataTableExtension::ParseInt32(std::string_view value) {
@@ -157,9 +146,9 @@ float DataTableExtension::ReadFloat(framework::BinaryReader& reader) {
 }
 
 bool DataTableExtension::ParseBool(std::string_view value) {
-    const std::string_view t = Trim(value);
-    if (EqualsNoCase(t, "true")) return true;
-    if (EqualsNoCase(t, "false")) return false;
+    const std::string_view t = TrimAscii(value);
+    if (EqualsIgnoreAsciiCase(t, "true")) return true;
+    if (EqualsIgnoreAsciiCase(t, "false")) return false;
     throw DataReadError(TextUtility::Format("'{0}' is not true or false.", value));
 }
 
@@ -209,6 +198,10 @@ int32_t DataTableExtension::ParseEnumValue(const EnumInfo& info, std::string_vie
                 "Enumeration cell '{0}': '{1}' names no member of {2} and is skipped.", value, part, info.Name));
         }
     }
+    // The binary reader takes members only; a combination that is none must fail here too, or
+    // the converter would write a table the game then refuses.
+    if (!info.IsDefined(result))
+        throw DataReadError(TextUtility::Format("Value {0} is not defined in enum {1}.", result, info.Name));
     return result;
 }
 
@@ -354,7 +347,7 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
 
 DateTime DataTableExtension::ParseDateTime(std::string_view value) {
     if (IsBlank(value)) return {};
-    std::string_view t = Trim(value);
+    std::string_view t = TrimAscii(value);
     int d = 0, m = 0, y = 0, h = 0, mi = 0, s = 0;
     bool ok =
         ReadDigits(t, 1, 2, d) && Expect(t, '/') && ReadDigits(t, 1, 2, m) && Expect(t, '/') && ReadDigits(t, 4, 4, y);

@@ -1,7 +1,8 @@
 #include "data/tables/RowEnums.h"
 
+#include "engine/text/Ascii.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace data {
 
@@ -27,17 +28,11 @@ const EnumInfo kPlayerDataTypeInfo{"PlayerDataType", kPlayerDataType};
 const EnumInfo kPaintedEggsEnumInfo{"PaintedEggsEnum", kPaintedEggsEnum};
 const EnumInfo* const kKnown[] = {&kPlayerDataTypeInfo, &kPaintedEggsEnumInfo};
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 const EnumMember* EnumInfo::Find(std::string_view name, bool ignoreCase) const {
     for (const EnumMember& m : Members)
-        if (ignoreCase ? EqualsNoCase(m.Name, name) : m.Name == name) return &m;
+        if (ignoreCase ? engine::text::EqualsIgnoreAsciiCase(m.Name, name) : m.Name == name) return &m;
     return nullptr;
 }
 

@@ -61,6 +61,16 @@ const ComponentRegistry::Entry* ComponentRegistry::Get(std::string_view name) {
     return it == r.end() ? nullptr : &it->second;
 }
 
+Component* ComponentRegistry::FindOn(const GameObject& go, std::string_view name) {
+    const Entry* e = Get(name);
+    if (!e || !e->type) return nullptr;
+    for (const auto& existing : go.Components()) {
+        const Component& c = *existing;
+        if (typeid(c) == *e->type) return existing.get();
+    }
+    return nullptr;
+}
+
 Component* ComponentRegistry::AddTo(GameObject& go, std::string_view name) {
     const Entry* e = Get(name);
     if (!e) {
@@ -153,14 +163,7 @@ std::unique_ptr<GameObject> BuildTree(const json& d, const std::string& source, 
             std::string type = c["type"].get<std::string>();
             // A prefab instance may override fields of a component it already has.
             Component* comp = nullptr;
-            const auto* entry = ComponentRegistry::Get(type);
-            if (entry && c.value("override", false)) {
-                for (auto& existing : g->Components())
-                    if (typeid(*existing) == *entry->type) {
-                        comp = existing.get();
-                        break;
-                    }
-            }
+            if (c.value("override", false)) comp = ComponentRegistry::FindOn(*g, type);
             if (!comp) comp = ComponentRegistry::AddTo(*g, type); // logs an unknown type
             if (comp) fields.emplace_back(comp, &c);
         }

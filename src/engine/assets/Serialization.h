@@ -50,6 +50,9 @@ public:
     static void Add(const std::string& name, Entry entry);
     // nullptr when the name is not registered.
     static const Entry* Get(std::string_view name);
+    // The first component on the object of exactly the named type; nullptr when it has none or
+    // the name is not registered.
+    static Component* FindOn(const GameObject& go, std::string_view name);
     // Creates and adds the named component; nullptr (with an error line) when unknown.
     static Component* AddTo(GameObject& go, std::string_view name);
 };

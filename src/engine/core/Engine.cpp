@@ -281,6 +281,26 @@ void Application::SetPersistentDataPath(std::string path) {
     g_DataPath = std::move(path);
 }
 
+namespace {
+bool OpenWithSystem(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warningf("OpenURL failed: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+Application::UrlOpener& Opener() {
+    static Application::UrlOpener opener = OpenWithSystem;
+    return opener;
+}
+} // namespace
+
+Application::UrlOpener Application::SetUrlOpener(UrlOpener opener) {
+    UrlOpener previous = std::move(Opener());
+    Opener() = opener ? std::move(opener) : UrlOpener(OpenWithSystem);
+    return previous;
+}
+
 bool Application::OpenURL(const std::string& url) {
     // Only addresses a store or browser handles; anything else could start a local program.
     auto starts = [&url](const char* p) { return url.rfind(p, 0) == 0; };
@@ -288,15 +308,7 @@ bool Application::OpenURL(const std::string& url) {
         Log::Warningf("OpenURL refused an address with an unexpected scheme: {}", url);
         return false;
     }
-    if (std::getenv("CATGAME_TEST")) {
-        Log::Infof("OpenURL (not opened in tests): {}", url);
-        return true;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warningf("OpenURL failed: {}", SDL_GetError());
-        return false;
-    }
-    return true;
+    return Opener()(url);
 }
 
 int Screen::Width() {

@@ -130,8 +130,14 @@ public:
     static bool IsFocused();
     static std::string Version();
     static void SetVersion(std::string version);
-    // Opens an http(s), market or mailto address with the system's handler; others are refused.
+    // Opens an http(s), market or mailto address with the URL opener; others are refused (false,
+    // with a warning) and never reach it. The opener's result is returned.
     static bool OpenURL(const std::string& url);
+    // What opens an accepted address: by default the system's handler (through SDL), false with a
+    // warning when it fails. Tests install their own; an empty function restores the default.
+    // Returns the opener it replaces.
+    using UrlOpener = std::function<bool(const std::string&)>;
+    static UrlOpener SetUrlOpener(UrlOpener opener);
     // The folder for saved data and logs (set by the app from --data-dir or XDG).
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);

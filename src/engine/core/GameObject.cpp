@@ -234,8 +234,7 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
-    Engine& e = Eng();
-    assert(!e.IsWalkingTree() && "objects can't be created while the engine walks the tree");
+    assert(!Eng().IsWalkingTree() && "objects can't be created while the engine walks the tree");
     std::unordered_map<ObjectId, ObjectId> map;
     std::vector<Component*> made;
     // Build the copy detached (inactive in the hierarchy), so nothing wakes half-built.

@@ -1,9 +1,10 @@
 #include "engine/core/Log.h"
 
+#include "engine/text/Ascii.h"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -39,8 +40,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 bool ParseLogLevel(std::string_view text, LogLevel& out) {
-    std::string t(text);
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string t = text::ToAsciiLower(text);
     for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Fatal}) {
         if (t == LogLevelName(l)) {
             out = l;

@@ -1,22 +1,17 @@
 #include "engine/math/Math.h"
 
+#include "engine/text/Ascii.h"
+
 #include <cstdio>
 
 namespace engine {
-
-static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool Color::TryParseHtml(const std::string& text, Color& out) {
     if (text.size() != 7 && text.size() != 9) return false;
     if (text[0] != '#') return false;
     float parts[4] = {1, 1, 1, 1};
     for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
-        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        int hi = text::HexDigitValue(text[i]), lo = text::HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
         parts[k] = static_cast<float>(hi * 16 + lo) / 255.f;
     }

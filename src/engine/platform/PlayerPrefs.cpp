@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -72,6 +71,29 @@ std::string TimestampNow() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+// True when arrays and objects nest deeper than the limit (strings skipped). The parser recurses
+// and allocates per level, so a file of nothing but '[' is refused before it reaches it.
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 // Reads one typed value; false when the entry is not one of the four forms.
@@ -143,6 +165,34 @@ bool PreferenceStore::MoveAside(const std::string& why) {
     return true;
 }
 
+std::string PreferenceStore::ReadValues(std::map<std::string, Value, std::less<>>& values) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::status(m_FilePath, ec))) return "not a regular file";
+    std::ifstream in(m_FilePath, std::ios::binary);
+    if (!in) return "can't be read";
+    // Read up to one byte past the limit, which tells a file that is too large from one that is
+    // just right.
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return "can't be read";
+    if (text.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    if (NestedDeeperThan(text, kMaxDepth)) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return "not valid JSON";
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) return "no \"values\" object";
+    if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<int64_t>() != kFormatVersion)
+        return "unknown format version";
+    for (const auto& [key, entry] : doc["values"].items()) {
+        Value v;
+        if (!ReadValue(entry, v)) return "bad value for key '" + key + "'";
+        values.emplace(key, std::move(v));
+    }
+    return {};
+}
+
 PreferenceStore::LoadResult PreferenceStore::Load() {
     m_Values.clear();
     m_MovedAsidePath.clear();
@@ -162,40 +212,15 @@ PreferenceStore::LoadResult PreferenceStore::Load() {
     }
     if (!fs::exists(st)) return LoadResult::NoFile;
 
-    std::string text;
-    std::string why;
-    if (!fs::is_regular_file(fs::status(m_FilePath, ec))) {
-        why = "not a regular file";
-    } else {
-        std::ifstream in(m_FilePath, std::ios::binary);
-        std::ostringstream buf;
-        if (in) buf << in.rdbuf();
-        if (!in || in.bad())
-            why = "can't be read";
-        else
-            text = buf.str();
-    }
-
     std::map<std::string, Value, std::less<>> values;
-    if (why.empty()) {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            why = "not valid JSON";
-        } else if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-            why = "no \"values\" object";
-        } else if (!doc.contains("format") || !doc["format"].is_number_integer() ||
-                   doc["format"].get<int64_t>() != kFormatVersion) {
-            why = "unknown format version";
-        } else {
-            for (const auto& [key, entry] : doc["values"].items()) {
-                Value v;
-                if (!ReadValue(entry, v)) {
-                    why = "bad value for key '" + key + "'";
-                    break;
-                }
-                values.emplace(key, std::move(v));
-            }
-        }
+    std::string why;
+    try {
+        why = ReadValues(values);
+    } catch (const std::exception& e) {
+        // Out of memory above all: whatever the file did to the reader, it is set aside like any
+        // other file that can't be used, and the game starts.
+        values.clear();
+        why = std::string("can't be read (") + e.what() + ")";
     }
     if (!why.empty()) return MoveAside(why) ? LoadResult::MovedAside : LoadResult::Blocked;
     m_Values = std::move(values);
@@ -208,7 +233,9 @@ bool PreferenceStore::Save() {
         return false;
     }
     nlohmann::json values = nlohmann::json::object();
-    for (const auto& [key, v] : m_Values) {
+    for (const auto& entry : m_Values) {
+        // A named variable, not the structured binding: lambdas may not capture those in C++20.
+        const std::string& key = entry.first;
         std::visit(
             [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
@@ -224,7 +251,7 @@ bool PreferenceStore::Save() {
                 }
                 values[key] = nlohmann::json{{type, x}};
             },
-            v);
+            entry.second);
     }
     nlohmann::json doc = {{"format", kFormatVersion}, {"values", std::move(values)}};
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);

@@ -9,8 +9,10 @@
 //
 // Loading a file that is corrupt or can't be read moves it aside, as
 // "<file>.corrupt-<yyyymmdd-hhmmss>", with a warning, and the store starts empty: saved data is
-// never silently overwritten. When even the move fails, the store refuses to save (with an
-// error line) rather than replace the file.
+// never silently overwritten. So does a file larger than kMaxFileBytes or nested deeper than
+// kMaxDepth, which the parser would need far more memory and time for than any real file, and
+// any failure of the reader itself (running out of memory included). When even the move fails,
+// the store refuses to save (with an error line) rather than replace the file.
 //
 // A value has one type; the typed getters give their default for a missing key and for a key
 // that holds another type. Main thread only.
@@ -65,10 +67,15 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     static constexpr int kFormatVersion = 1;
+    // Far above what the game keeps here; the file's own structure is three levels deep.
+    static constexpr size_t kMaxFileBytes = 8u * 1024u * 1024u;
+    static constexpr int kMaxDepth = 64;
 
 private:
     using Value = std::variant<bool, int, float, std::string>;
     template <class T> const T* Find(std::string_view key) const;
+    // Reads the file into values; the reason it can't be used, or empty.
+    std::string ReadValues(std::map<std::string, Value, std::less<>>& values) const;
     void Set(std::string_view key, Value value);
     bool MoveAside(const std::string& why);
 

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -129,20 +134,66 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& file) {
 }
 
 bool Texture2D::SavePng(const std::string& file) const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m_Width, m_Height, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) {
-        Log::Errorf("PNG '{}' couldn't be written: {}", file, SDL_GetError());
+    auto fail = [&file](const std::string& why) {
+        Log::Errorf("PNG '{}' couldn't be written: {}", file, why);
         return false;
-    }
+    };
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m_Width, m_Height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return fail(SDL_GetError());
     SDL_LockSurface(s);
     for (int y = 0; y < m_Height; ++y)
         std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
                     &m_Pixels[static_cast<size_t>(m_Height - 1 - y) * m_Width], static_cast<size_t>(m_Width) * 4);
     SDL_UnlockSurface(s);
-    bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-    if (!ok) Log::Errorf("PNG '{}' couldn't be written: {}", file, IMG_GetError());
+
+    // The encoder doesn't check its writes, so it writes into memory; the file is then written
+    // here, every write and the close checked, beside the target and renamed over it only once
+    // complete: a full disk leaves no cut-off picture reported as saved.
+    std::vector<uint8_t> png;
+    SDL_RWops* memory = SDL_AllocRW();
+    if (!memory) {
+        SDL_FreeSurface(s);
+        return fail(SDL_GetError());
+    }
+    memory->hidden.unknown.data1 = &png;
+    memory->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    memory->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    memory->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    memory->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size * count);
+        return count;
+    };
+    memory->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const bool encoded = IMG_SavePNG_RW(s, memory, 1) == 0;
     SDL_FreeSurface(s);
-    return ok;
+    if (!encoded || png.empty()) return fail(encoded ? "nothing was encoded" : IMG_GetError());
+
+    std::string temp = file + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(std::strerror(errno));
+    auto abandon = [&](int error) {
+        ::unlink(temp.c_str());
+        return fail(std::strerror(error));
+    };
+    for (size_t done = 0; done < png.size();) {
+        const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return abandon(error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644); // mkstemp makes the file private; a screenshot is for anyone to open
+    if (::close(fd) != 0) return abandon(errno);
+    if (std::rename(temp.c_str(), file.c_str()) != 0) return abandon(errno);
+    return true;
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadAsset(const std::string& assetPath) {

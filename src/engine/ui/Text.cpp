@@ -130,8 +130,8 @@ void Text::Deserialize(const nlohmann::json& d, PrefabContext& ctx) {
         m_FontSize = std::clamp(it->get<int>(), Font::kMinSize, Font::kMaxSize);
     if (auto it = d.find("font"); it != d.end() && it->is_string()) {
         const std::string& f = it->get_ref<const std::string&>();
-        auto file = f.rfind(AssetPaths::kRoot, 0) == 0 ? AssetPaths::Resolve(f) : std::optional<std::string>(f);
-        if (file)
+        // Through the asset root like every path content names: never a file of its own choosing.
+        if (auto file = AssetPaths::Resolve(f))
             m_Font = Font::Load(*file);
         else
             Log::Errorf("{}: font '{}' not found", ctx.source, f);

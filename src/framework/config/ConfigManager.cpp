@@ -1,5 +1,6 @@
 #include "framework/config/ConfigManager.h"
 
+#include "engine/text/Ascii.h"
 #include "engine/text/NumberParse.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/datatable/BinaryReader.h"
@@ -7,23 +8,10 @@
 #include "framework/helpers/ITextHelper.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace framework {
 
-namespace {
-
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
+namespace {} // namespace
 
 ConfigManager::ConfigManager() : m_Source(AssetSource::EngineAssets()) {}
 ConfigManager::~ConfigManager() = default;
@@ -44,10 +32,7 @@ void ConfigManager::SetReadCallbacks(std::function<void(const ReadSuccess&)> onS
 ConfigEntry ConfigManager::MakeEntry(std::string_view value) {
     ConfigEntry e;
     e.Value = std::string(value);
-    std::string_view trimmed = value;
-    while (!trimmed.empty() && IsWhite(trimmed.front())) trimmed.remove_prefix(1);
-    while (!trimmed.empty() && IsWhite(trimmed.back())) trimmed.remove_suffix(1);
-    e.BoolValue = EqualsNoCase(trimmed, "true");
+    e.BoolValue = engine::text::EqualsIgnoreAsciiCase(engine::text::TrimAscii(value), "true");
     if (!engine::text::TryParseInt32(value, e.IntValue)) e.IntValue = 0;
     if (!engine::text::TryParseFloat(value, e.FloatValue)) e.FloatValue = 0;
     return e;

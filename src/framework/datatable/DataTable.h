@@ -14,8 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,11 +91,47 @@ public:
     // The rows with the smallest and the largest Id; nullptr when the table is empty.
     const T* GetMinIdDataRow() const { return m_Rows.empty() ? nullptr : Cast(m_Rows[m_MinIdIndex]); }
     const T* GetMaxIdDataRow() const { return m_Rows.empty() ? nullptr : Cast(m_Rows[m_MaxIdIndex]); }
-    // Every row in file order, as const T&.
-    auto Rows() const {
-        return m_Rows |
-               std::views::transform([](const std::unique_ptr<DataRowBase>& r) -> const T& { return *Cast(r); });
-    }
+    // Every row in file order, as const T&; valid as long as the row pointers are.
+    class RowRange {
+    public:
+        using Base = std::vector<std::unique_ptr<DataRowBase>>::const_iterator;
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = T;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const T*;
+            using reference = const T&;
+
+            Iterator() = default;
+            explicit Iterator(Base at) : m_At(at) {}
+            const T& operator*() const { return *Cast(*m_At); }
+            const T* operator->() const { return Cast(*m_At); }
+            Iterator& operator++() {
+                ++m_At;
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++m_At;
+                return before;
+            }
+            bool operator==(const Iterator&) const = default;
+
+        private:
+            Base m_At;
+        };
+        RowRange(Base begin, Base end) : m_Begin(begin), m_End(end) {}
+        Iterator begin() const { return m_Begin; }
+        Iterator end() const { return m_End; }
+        bool empty() const { return m_Begin == m_End; }
+        // The first row; the range must not be empty.
+        const T& front() const { return *m_Begin; }
+
+    private:
+        Iterator m_Begin, m_End;
+    };
+    RowRange Rows() const { return RowRange(m_Rows.begin(), m_Rows.end()); }
     // Every row in file order; empty when the table is.
     std::vector<const T*> GetAllDataRows() const {
         std::vector<const T*> out;

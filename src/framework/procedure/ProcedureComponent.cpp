@@ -64,8 +64,10 @@ void ProcedureComponent::Start() {
     }
     auto entrance = ProcedureRegistry::TypeOf(m_EntranceProcedure);
     bool listed = false;
-    for (auto& p : procedures)
-        if (entrance && std::type_index(typeid(*p)) == *entrance) listed = true;
+    for (auto& p : procedures) {
+        const ProcedureBase& procedure = *p;
+        if (entrance && std::type_index(typeid(procedure)) == *entrance) listed = true;
+    }
     if (!listed) {
         Log::Fatal("Entrance procedure '{0}' is not among the available procedures; no procedure runs.",
                    m_EntranceProcedure);

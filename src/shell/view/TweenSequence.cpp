@@ -4,7 +4,6 @@
 // [SECTION] Prefab fields
 #include "shell/view/TweenSequence.h"
 
-#include <cxxabi.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
+#include "framework/core/TypeName.h"
 #include "kit/tween/Properties.h"
 #include "kit/tween/Tweens.h"
 #include "shell/view/TweenExtension.h"
@@ -96,13 +96,8 @@ std::string_view TweenStepTypeName(TweenStepType type) {
 
 std::string ComponentClassName(const engine::Component* c) {
     if (!c) return "null";
-    const char* mangled = typeid(*c).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
-    return name;
+    const engine::Component& component = *c;
+    return framework::ShortTypeName(typeid(component));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,8 +350,7 @@ engine::Component* ResolveComponent(const nlohmann::json& j, engine::PrefabConte
     if (!go) return nullptr;
     std::string type = j.is_object() ? j.value("component", std::string()) : std::string();
     if (type.empty()) return go->GetTransform();
-    for (auto& c : go->Components())
-        if (ComponentClassName(c.get()) == type) return c.get();
+    if (engine::Component* c = engine::ComponentRegistry::FindOn(*go, type)) return c;
     engine::Log::Warningf("{}: '{}' has no {} for a tween step", ctx.source, go->GetName(), type);
     return nullptr;
 }

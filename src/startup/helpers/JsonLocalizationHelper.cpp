@@ -1,5 +1,6 @@
 #include "startup/helpers/JsonLocalizationHelper.h"
 
+#include "engine/text/Ascii.h"
 #include "engine/text/Utf8.h"
 #include "framework/helpers/ITextHelper.h"
 #include "framework/localization/LocalizationManager.h"
@@ -63,19 +64,12 @@ private:
     std::string m_Key;
 };
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // count hex digits at in[pos]; false when fewer are there.
 bool ReadHex(std::string_view in, size_t pos, int count, char32_t& value) {
     if (pos + static_cast<size_t>(count) > in.size()) return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const int h = HexValue(in[pos + static_cast<size_t>(i)]);
+        const int h = engine::text::HexDigitValue(in[pos + static_cast<size_t>(i)]);
         if (h < 0) return false;
         value = value * 16 + static_cast<char32_t>(h);
     }
@@ -175,7 +169,7 @@ bool JsonLocalizationHelper::Unescape(std::string_view in, std::string& out, std
                 return false;
             }
             char ch = in[i + 1];
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            ch = engine::text::ToAsciiUpper(ch);
             if (ch < '@' || ch > '_') {
                 error = "Unrecognized control character after \\c.";
                 return false;

@@ -60,15 +60,20 @@ std::optional<AppSettings> AppSettings::FromJson(const nlohmann::json& doc, std:
             s.EncryptAOTDlls.push_back(n.get<std::string>());
         }
     }
-    if (auto it = doc.find("DesKey"); it != doc.end()) {
-        if (!it->is_string() || !IsLetters(it->get<std::string>(), false)) return fail("DesKey is not 8 letters");
-        s.DesKey = it->get<std::string>();
-    }
-    if (auto it = doc.find("AotDllsKey"); it != doc.end()) {
-        if (!it->is_string() || !IsLetters(it->get<std::string>(), true))
-            return fail("AotDllsKey is not 8 lowercase letters");
-        s.AotDllsKey = it->get<std::string>();
-    }
+    // A bad key disables only what uses it (that reports its own failure); the game still starts.
+    // The value is never logged: it is a key.
+    auto key = [&doc](const char* name, bool lowercaseOnly, std::string& out) {
+        auto it = doc.find(name);
+        if (it == doc.end()) return;
+        if (it->is_string() && IsLetters(it->get<std::string>(), lowercaseOnly)) {
+            out = it->get<std::string>();
+            return;
+        }
+        framework::Log::Warning("AppSettings: {0} is not 8 {1}letters; it is left empty.", name,
+                                lowercaseOnly ? "lowercase " : "");
+    };
+    key("DesKey", false, s.DesKey);
+    key("AotDllsKey", true, s.AotDllsKey);
     for (auto [key, field] :
          {std::pair{"TapTapClientId", &s.TapTapClientId}, std::pair{"TapTapClientToken", &s.TapTapClientToken},
           std::pair{"TapTapClientPublicKey", &s.TapTapClientPublicKey}}) {

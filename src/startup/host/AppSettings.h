@@ -7,9 +7,10 @@
 //     "AotDllsKey": "abcdefgh", "TapTapClientId": "...", "TapTapClientToken": "...",
 //     "TapTapClientPublicKey": "", "TapTapRegion": "MainlandChina", "LocalAccountDelay": 0.4 }
 //
-// A member that is absent keeps its default; a member of the wrong type, an unknown resource
-// mode or a key that is not 8 letters (AotDllsKey: 8 lowercase letters) makes the asset invalid.
-// The account platform's credentials live here and nowhere in the code; nothing logs them, and
+// A member that is absent keeps its default; a member of the wrong type or an unknown resource
+// mode makes the asset invalid. A key that is not 8 letters (AotDllsKey: 8 lowercase letters) is
+// left empty with a warning, and the rest of the asset holds.
+// The account platform\'s credentials live here and nowhere in the code; nothing logs them, and
 // the reasons an asset is refused name fields, never their values.
 // The game can't start without it: a missing or invalid asset gives one fatal log line and
 // Instance() stays empty, so callers stop instead of crashing.

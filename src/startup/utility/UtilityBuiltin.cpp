@@ -1,6 +1,7 @@
 #include "startup/utility/UtilityBuiltin.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/Ascii.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/text/Utf8.h"
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 
 namespace startup {
@@ -336,27 +336,20 @@ int UtilityBuiltin::ArrayExt::RandomIndex(int maxInclusive) {
 namespace {
 
 std::string Hex(const unsigned char* data, size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(size * 2);
     for (size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[data[i] >> 4]);
-        out.push_back(kDigits[data[i] & 0xF]);
+        out.push_back(engine::text::HexDigit(data[i] >> 4));
+        out.push_back(engine::text::HexDigit(data[i]));
     }
     return out;
 }
 
 bool FromHex(std::string_view text, std::vector<unsigned char>& out) {
     if (text.size() % 2 != 0) return false;
-    const auto value = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     out.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int hi = value(text[i]), lo = value(text[i + 1]);
+        const int hi = engine::text::HexDigitValue(text[i]), lo = engine::text::HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out.push_back(static_cast<unsigned char>(hi * 16 + lo));
     }
@@ -373,24 +366,46 @@ std::string OpenSslError(const char* fallback) {
 }
 
 // OpenSSL 3 keeps DES in its legacy provider. Loading a provider by hand stops the default one
-// from loading by itself, so both are loaded, once.
-EVP_CIPHER* FetchDes(std::string& error) {
-    static std::once_flag once;
-    static bool available = false;
-    std::call_once(once, [] {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
-        available = legacy != nullptr && standard != nullptr;
-        ERR_clear_error();
-    });
-    if (!available) {
-        error = "DES is not available: the OpenSSL legacy provider can not be loaded.";
-        return nullptr;
+// from loading by itself, so both are loaded, once, with the cipher fetched from them; all three
+// are released at exit.
+class DesCipher {
+public:
+    static DesCipher& Get() {
+        static DesCipher des;
+        return des;
     }
-    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
-    if (!cipher) error = OpenSslError("DES is not available.");
-    return cipher;
-}
+    ~DesCipher() {
+        EVP_CIPHER_free(m_Cipher);
+        if (m_Legacy) OSSL_PROVIDER_unload(m_Legacy);
+        if (m_Default) OSSL_PROVIDER_unload(m_Default);
+    }
+    DesCipher(const DesCipher&) = delete;
+    DesCipher& operator=(const DesCipher&) = delete;
+
+    // nullptr with the reason when DES can't be had.
+    const EVP_CIPHER* Cipher(std::string& error) const {
+        if (!m_Cipher) error = m_Error;
+        return m_Cipher;
+    }
+
+private:
+    DesCipher() {
+        m_Legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        m_Default = OSSL_PROVIDER_load(nullptr, "default");
+        if (!m_Legacy || !m_Default) {
+            ERR_clear_error();
+            m_Error = "DES is not available: the OpenSSL legacy provider can not be loaded.";
+            return;
+        }
+        m_Cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
+        if (!m_Cipher) m_Error = OpenSslError("DES is not available.");
+    }
+
+    OSSL_PROVIDER* m_Legacy = nullptr;
+    OSSL_PROVIDER* m_Default = nullptr;
+    EVP_CIPHER* m_Cipher = nullptr;
+    std::string m_Error;
+};
 
 // Runs DES-CBC over input; false with error set on any failure.
 bool RunDes(bool encrypt, std::string_view key, const unsigned char* input, size_t size,
@@ -399,11 +414,11 @@ bool RunDes(bool encrypt, std::string_view key, const unsigned char* input, size
         error = "The key must be 8 bytes long.";
         return false;
     }
-    std::unique_ptr<EVP_CIPHER, void (*)(EVP_CIPHER*)> cipher(FetchDes(error), EVP_CIPHER_free);
+    const EVP_CIPHER* cipher = DesCipher::Get().Cipher(error);
     if (!cipher) return false;
     std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher.get(), k, k, encrypt ? 1 : 0, nullptr) != 1) {
+    if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, k, k, encrypt ? 1 : 0, nullptr) != 1) {
         error = OpenSslError("The cipher can not be set up.");
         return false;
     }

@@ -12,19 +12,14 @@
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/LayoutElement.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using testing_support::EngineTest;
 
 namespace {
-// A container of a fixed size (anchors collapsed, pivot top left) under a root rectangle.
 GameObject* Container(float w, float h) {
-    GameObject* root = GameObject::Create("Root", nullptr, GameObject::TransformKind::Rect);
-    root->GetRectTransform()->SetSizeDelta({1000, 1000});
-    GameObject* c = GameObject::Create("Container", root->GetTransform(), GameObject::TransformKind::Rect);
-    c->GetRectTransform()->SetPivot({0, 1});
-    c->GetRectTransform()->SetSizeDelta({w, h});
-    return c;
+    return ui_test::LayoutBox("Container", w, h);
 }
 
 LayoutElement* Item(GameObject* parent, float prefW, float prefH, float minW = -1, float flexW = -1) {
@@ -37,14 +32,7 @@ LayoutElement* Item(GameObject* parent, float prefW, float prefH, float minW = -
     return e;
 }
 
-// The child's rectangle as (left, top, width, height) from its parent's top-left corner, y down.
-Rect Placed(const LayoutElement* e) {
-    RectTransform* rt = e->GetGameObject()->GetRectTransform();
-    Rect parent = rt->ParentRect();
-    Rect r = rt->GetRect();
-    Vector3 p = rt->GetLocalPosition();
-    return {p.x + r.x - parent.x, parent.yMax() - (p.y + r.yMax()), r.width, r.height};
-}
+using ui_test::Placed;
 
 using LayoutGroupTest = EngineTest;
 } // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -37,19 +35,6 @@ protected:
         return Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
     }
     static int Count(const Texture2D& frame, Rect r, bool (*pass)(Color32)) { return CountPixels(frame, r, pass); }
-    void Click(Vector2 screen) {
-        // SDL's window coordinates have y down.
-        SDL_Event ev{};
-        ev.button.button = SDL_BUTTON_LEFT;
-        ev.button.x = static_cast<int>(screen.x);
-        ev.button.y = static_cast<int>(kH - 1 - screen.y);
-        ev.type = SDL_MOUSEBUTTONDOWN;
-        SDL_PushEvent(&ev);
-        Frames(2);
-        ev.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&ev);
-        Frames(2);
-    }
 
     bool loaded = false;
 };
@@ -110,7 +95,7 @@ TEST_F(EngineDemoSceneTest, ClickOnTheTrackMovesTheSlider) {
     ASSERT_NEAR(slider->GetValue(), 0.7f, 1e-4f);
 
     Rect r = ScreenRect("Card/Slider");
-    Click({r.x + r.width * 0.3f, r.center().y});
+    ClickThroughSdl({r.x + r.width * 0.3f, r.center().y});
     EXPECT_NEAR(slider->GetValue(), 0.3f, 0.03f) << "the press lands where it was made, y flip included";
 
     auto frame = platform.CaptureFrame();

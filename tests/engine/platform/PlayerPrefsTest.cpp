@@ -7,6 +7,10 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "support/TestSupport.h"
@@ -19,8 +23,7 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     PlayerPrefsTest() {
-        std::string pattern = (fs::temp_directory_path() / "catgame-prefs-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        m_Dir = testing_support::TestOutputDir().string();
         m_File = (fs::path(m_Dir) / "prefs.json").string();
     }
     ~PlayerPrefsTest() override {
@@ -169,6 +172,87 @@ TEST_F(PlayerPrefsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(reread.Load(), PreferenceStore::LoadResult::Loaded);
         EXPECT_EQ(reread.GetInt("Coins"), 1);
     }
+}
+
+// Files the parser would spend far too much memory or time on are set aside before it sees them.
+TEST_F(PlayerPrefsTest, OversizedOrDeeplyNestedFileIsKeptAsideUnread) {
+    const std::string good = "{\"format\":1,\"values\":{\"Coins\":{\"int\":5}}";
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const std::string padding(PreferenceStore::kMaxFileBytes, ' ');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        // Valid JSON both: a reader without limits would load them.
+        {"one byte too large", good + padding.substr(0, PreferenceStore::kMaxFileBytes - good.size() - 1) + " }",
+         "larger than 8388608 bytes"},
+        {"deep nesting in an extra member", good + ",\"x\":" + nested(PreferenceStore::kMaxDepth) + "}",
+         "nested deeper than 64 levels"},
+        {"brackets only", std::string(20 * 1024 * 1024, '['), "larger than"},
+        {"brackets within the size", std::string(1024 * 1024, '['), "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& e : fs::directory_iterator(m_Dir)) fs::remove_all(e.path());
+        WriteFile(m_File, c.text);
+        log.Clear();
+        PreferenceStore store(m_File);
+        ASSERT_EQ(store.Load(), PreferenceStore::LoadResult::MovedAside);
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_EQ(log.Count(c.why, engine::LogLevel::Warning), 1);
+        EXPECT_TRUE(ReadFile(store.MovedAsidePath()) == c.text) << "the kept file differs";
+    }
+    // Just within both limits still loads.
+    const std::string within =
+        "{\"format\":1,\"values\":{\"Coins\":{\"int\":5}},\"x\":" + nested(PreferenceStore::kMaxDepth - 1) + "}";
+    WriteFile(m_File, within + std::string(PreferenceStore::kMaxFileBytes - within.size(), ' '));
+    PreferenceStore store(m_File);
+    ASSERT_EQ(store.Load(), PreferenceStore::LoadResult::Loaded);
+    EXPECT_EQ(store.GetInt("Coins"), 5);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define CATGAME_NO_ASAN 1
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define CATGAME_NO_ASAN 1
+#endif
+#endif
+
+// Under a memory limit, a reader that runs out of memory must not stop the game from starting.
+TEST_F(PlayerPrefsTest, ReaderOutOfMemoryStillSetsTheFileAside) {
+#ifndef CATGAME_NO_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    // Within both limits, but four million numbers take the parser far more memory than the
+    // child below is given.
+    std::string text = "[";
+    while (text.size() < PreferenceStore::kMaxFileBytes - 4) text += "0,";
+    text += "0]";
+    WriteFile(m_File, text);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process maps already, and room for the file's text but not for its values.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 48u * 1024u * 1024u;
+        setrlimit(RLIMIT_AS, &limit);
+        PreferenceStore store(m_File);
+        const bool movedAside = store.Load() == PreferenceStore::LoadResult::MovedAside;
+        // 2: set aside, but not for the reader's failure (then the limit missed its mark).
+        _exit(!movedAside ? 1 : log.Count("can't be read (", engine::LogLevel::Warning) == 1 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(m_File));
+    ASSERT_EQ(FilesInDir().size(), 1u);
+    EXPECT_TRUE(ReadFile((fs::path(m_Dir) / FilesInDir()[0]).string()) == text);
+#endif
 }
 
 TEST_F(PlayerPrefsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName) {

@@ -174,8 +174,7 @@ TEST_F(SdlPlatformTest, RunStopsAtTheFrameOrTimeLimitAndSavesTheLastFrame) {
     MainLoopOptions loop;
     loop.fixedStep = 0.016;
     loop.frames = 12;
-    auto file = std::filesystem::temp_directory_path() / "catgame-platform-test.png";
-    std::filesystem::remove(file);
+    auto file = testing_support::TestOutputDir() / "last-frame.png";
     loop.screenshot = file.string();
     EXPECT_EQ(platform.Run(E(), loop), 0);
     EXPECT_EQ(E().Time().frameCount, 12);
@@ -186,7 +185,6 @@ TEST_F(SdlPlatformTest, RunStopsAtTheFrameOrTimeLimitAndSavesTheLastFrame) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->Width(), kW);
     EXPECT_EQ(shot->Height(), kH);
-    std::filesystem::remove(file);
 
     // Seconds count the game's clock since start: 0.3 s at 0.016 a frame is 19 frames in all,
     // however fast they run.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../ui/UiTestHelpers.h"
+#include "support/UiTestHelpers.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/world/Camera.h"

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../ui/UiTestHelpers.h"
 #include "engine/assets/Serialization.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +11,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../ui/UiTestHelpers.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Text.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using testing_support::EngineTest;

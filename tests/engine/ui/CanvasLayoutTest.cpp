@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "UiTestHelpers.h"
 #include "engine/ui/CanvasScaler.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "UiTestHelpers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

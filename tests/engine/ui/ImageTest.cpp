@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "UiTestHelpers.h"
 #include "engine/assets/Serialization.h"
 #include "engine/ui/Image.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

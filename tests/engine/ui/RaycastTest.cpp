@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "UiTestHelpers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/world/Camera.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

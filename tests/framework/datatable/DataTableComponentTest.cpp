@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "TestNoteRow.h"
 #include "engine/core/GameObject.h"
 #include "framework/core/GameEntry.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/datatable/DataTableEvents.h"
-#include "framework/datatable/TestNoteRow.h"
 #include "framework/event/EventComponent.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestNoteRow.h"
 #include "framework/datatable/BinaryReader.h"
 #include "framework/datatable/DataTableManager.h"
-#include "framework/datatable/TestNoteRow.h"
 #include "support/TestSupport.h"
 
 #include <map>

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
-#include "framework/FrameworkTestSupport.h"
-#include "framework/TempFolder.h"
+#include "support/FrameworkTestSupport.h"
+#include "support/TempFolder.h"
 #include "framework/download/DownloadComponent.h"
 #include "framework/download/DownloadEvents.h"
 #include "framework/event/EventComponent.h"

@@ -6,12 +6,12 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/GameObject.h"
-#include "framework/FrameworkTestSupport.h"
-#include "framework/TempFolder.h"
+#include "support/FrameworkTestSupport.h"
+#include "support/TempFolder.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
 #include "framework/resource/ResourceUpdater.h"
-#include "framework/resource/UpdateServerFixture.h"
+#include "UpdateServerFixture.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

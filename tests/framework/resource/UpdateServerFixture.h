@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "framework/FakeHttpTransport.h"
+#include "support/FakeHttpTransport.h"
 #include "framework/resource/VersionList.h"
 #include "framework/webrequest/WebUri.h"
 

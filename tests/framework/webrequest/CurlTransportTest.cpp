@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-#include "framework/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/webrequest/HttpTransport.h"
 #include "support/LocalHttpServer.h"
 

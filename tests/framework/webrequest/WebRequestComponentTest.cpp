@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
-#include "framework/FakeHttpTransport.h"
-#include "framework/FrameworkTestSupport.h"
-#include "framework/TempFolder.h"
+#include "support/FakeHttpTransport.h"
+#include "support/FrameworkTestSupport.h"
+#include "support/TempFolder.h"
 #include "framework/event/EventComponent.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "framework/webrequest/WebRequestEvents.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/datamodel/DataModelComponent.h"

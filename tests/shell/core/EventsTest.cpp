@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "framework/event/EventHandler.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/events/GFEventArgs.h"

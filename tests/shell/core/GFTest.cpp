@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"

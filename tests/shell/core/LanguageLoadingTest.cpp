@@ -6,7 +6,7 @@
 
 #include "data/tables/ABTestGroup.h"
 #include "engine/core/GameObject.h"
-#include "framework/FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/localization/DefaultLocalizationHelper.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/localization/LocalizationManager.h"

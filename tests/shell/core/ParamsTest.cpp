@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/params/EntityParams.h"
 #include "shell/params/GuideParams.h"

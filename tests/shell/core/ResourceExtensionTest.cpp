@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "framework/FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/resource/ResourceComponent.h"
 #include "shell/ResourceExtension.h"
 #include "shell/config/AppConfigs.h"

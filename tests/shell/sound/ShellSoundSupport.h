@@ -11,7 +11,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "framework/FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"

@@ -14,6 +14,7 @@
 #include "shell/view/FlowLayoutGroup.h"
 #include "shell/view/ViewComponents.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using shell::FlowLayoutGroup;
@@ -32,11 +33,7 @@ struct Built {
 
 // A container of w x h under a root rectangle, holding children of the given preferred sizes.
 Built Build(float w, float h, const std::vector<Size>& children) {
-    GameObject* root = GameObject::Create("Root", nullptr, GameObject::TransformKind::Rect);
-    root->GetRectTransform()->SetSizeDelta({1000, 1000});
-    GameObject* box = GameObject::Create("Flow", root->GetTransform(), GameObject::TransformKind::Rect);
-    box->GetRectTransform()->SetPivot({0, 1});
-    box->GetRectTransform()->SetSizeDelta({w, h});
+    GameObject* box = ui_test::LayoutBox("Flow", w, h);
     auto* flow = box->AddComponent<FlowLayoutGroup>();
     Built b{box, flow, {}};
     for (const Size& s : children) {
@@ -49,14 +46,7 @@ Built Build(float w, float h, const std::vector<Size>& children) {
     return b;
 }
 
-// (left, top, width, height) of a child from its parent's top-left corner, y down.
-Rect Placed(const LayoutElement* e) {
-    RectTransform* rt = e->GetGameObject()->GetRectTransform();
-    Rect parent = rt->ParentRect();
-    Rect r = rt->GetRect();
-    Vector3 p = rt->GetLocalPosition();
-    return {p.x + r.x - parent.x, parent.yMax() - (p.y + r.yMax()), r.width, r.height};
-}
+using ui_test::Placed;
 
 struct Case {
     std::string name;

@@ -220,20 +220,35 @@ TEST_F(ViewExtensionsTest, TweenPathMovesABodyThroughItsPhysicsStep) {
     EXPECT_EQ(shell::TweenExtension::TweenPath(nullptr, {{1, 1, 0}}, 1.f), nullptr);
 }
 
-TEST_F(ViewExtensionsTest, ParticleRendererToolLiftsTheRendererOnly) {
+// The tool lifts the renderer of its own object and no other: not its parent's, not a child's,
+// and on an object without a renderer it makes none.
+TEST_F(ViewExtensionsTest, ParticleRendererToolLiftsTheRendererOfItsObjectOnly) {
     RegisterEngineComponents();
     shell::RegisterViewComponents();
     auto doc = nlohmann::json::parse(R"({
-        "name": "Effect",
+        "name": "Root",
         "components": [{ "type": "ParticleSystem", "main": {"playOnAwake": false} },
-                       { "type": "ParticleSystemRenderer", "sortingOrder": 5 },
-                       { "type": "ParticleRendererTool" }],
-        "children": [{ "name": "Plain", "components": [{ "type": "ParticleRendererTool" }] }]
+                       { "type": "ParticleSystemRenderer", "sortingOrder": 3 }],
+        "children": [{
+            "name": "Effect",
+            "components": [{ "type": "ParticleSystem", "main": {"playOnAwake": false} },
+                           { "type": "ParticleSystemRenderer", "sortingOrder": 5 },
+                           { "type": "ParticleRendererTool" }],
+            "children": [{ "name": "Trail",
+                           "components": [{ "type": "ParticleSystem", "main": {"playOnAwake": false} },
+                                          { "type": "ParticleSystemRenderer", "sortingOrder": 7 }] },
+                         { "name": "Plain", "components": [{ "type": "ParticleRendererTool" }] }]
+        }]
     })");
-    GameObject* g = PrefabLoader::Instantiate(doc, nullptr);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->GetComponent<ParticleSystemRenderer>()->SortingOrder(), 1010);
-    GameObject* plain = g->GetTransform()->Find("Plain")->GetGameObject();
-    EXPECT_NE(plain->GetComponent<shell::ParticleRendererTool>(), nullptr);
-    EXPECT_EQ(plain->GetComponent<Renderer>(), nullptr);
+    GameObject* root = PrefabLoader::Instantiate(doc, nullptr);
+    ASSERT_NE(root, nullptr);
+    auto order = [root](const char* path) {
+        Transform* t = *path ? root->GetTransform()->Find(path) : root->GetTransform();
+        auto* r = t ? t->GetGameObject()->GetComponent<Renderer>() : nullptr;
+        return r ? r->SortingOrder() : -1;
+    };
+    EXPECT_EQ(order("Effect"), shell::ParticleRendererTool::kSortingOrder);
+    EXPECT_EQ(order(""), 3);
+    EXPECT_EQ(order("Effect/Trail"), 7);
+    EXPECT_EQ(order("Effect/Plain"), -1);
 }

@@ -154,9 +154,7 @@ protected:
         Frame f;
         f.quads = platform.LastDrawList().QuadCount();
         f.pixels = platform.CaptureFrame();
-        auto dir = std::filesystem::path(CATGAME_ASSET_BAKED_DIR).parent_path() / "test-output" / "view-render";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(platform.SaveScreenshot((dir / file).string()));
+        EXPECT_TRUE(platform.SaveScreenshot((testing_support::TestOutputDir(file) / file).string()));
         return f;
     }
 

@@ -79,7 +79,7 @@ protected:
 
     // The framework components first, the host last, as the launch scene orders them.
     void BuildRoot(Parts parts = {}) {
-        root = engine::GameObject::Create("GameFramework");
+        root = engine::GameObject::Create("Framework");
         base = Add<framework::BaseComponent>("Base");
         if (parts.debugger) debugger = Add<framework::DebuggerComponent>("Debugger");
         download = Add<framework::DownloadComponent>("Download");

@@ -163,8 +163,7 @@ TEST_F(FrameworkHostTest, ShutdownGoesThroughTheFramework) {
 class AppSettingsTest : public boot_test::BootTest {
 protected:
     AppSettingsTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "catgame-boot-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        m_Dir = testing_support::TestOutputDir("assets").string();
         m_Roots = engine::AssetPaths::SearchRoots();
         engine::AssetPaths::SetSearchRoots({m_Dir}); // only this folder: the shipped asset is out of sight
         AppSettings::SetInstance(nullptr);
@@ -220,9 +219,6 @@ TEST_F(AppSettingsTest, InvalidMembersMakeTheAssetInvalid) {
         R"({"CheckVersionUrl": 5})",
         R"({"DesignResolution": [750]})",
         R"({"EncryptAOTDlls": [1]})",
-        R"({"DesKey": "short"})",
-        R"({"DesKey": "12345678"})",
-        R"({"AotDllsKey": "ABCDEFGH"})",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -235,6 +231,39 @@ TEST_F(AppSettingsTest, InvalidMembersMakeTheAssetInvalid) {
     EXPECT_EQ(defaults->ResourceMode, ResourceMode::Package);
     EXPECT_EQ(defaults->DesignResolution, (engine::Vector2Int{750, 1334}));
     EXPECT_FALSE(defaults->DebugMode);
+}
+
+TEST_F(AppSettingsTest, BadKeyIsAWarningAndTheRestOfTheAssetHolds) {
+    const struct {
+        const char* des;
+        const char* aot;
+        int warnings;
+    } cases[] = {
+        {R"("short")", R"("abcdefgh")", 1},
+        {R"("12345678")", R"("abcdefgh")", 1},
+        {R"(8)", R"("ABCDEFGH")", 2},
+        {R"("ABCDefgh")", R"("abcdefghi")", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.des) + " " + c.aot);
+        AppSettings::SetInstance(nullptr);
+        log.Clear();
+        WriteAsset(std::string(R"({"DebugMode": true, "ResourceMode": "Updatable", "DesKey": )") + c.des +
+                   R"(, "AotDllsKey": )" + c.aot + "}");
+        const AppSettings* settings = AppSettings::Instance();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->DebugMode);
+        EXPECT_EQ(settings->ResourceMode, ResourceMode::Updatable);
+        EXPECT_EQ(log.Count("is not 8", engine::LogLevel::Warning), c.warnings);
+        EXPECT_EQ(log.Count("The game can't start"), 0);
+        // A key that is good is kept; a bad one is empty, and never shown in the log.
+        EXPECT_EQ(startup::ConstBuiltin::DES_KEY(), std::string_view(c.des) == R"("ABCDefgh")" ? "ABCDefgh" : "");
+        EXPECT_EQ(startup::ConstBuiltin::AOT_DLLS_KEY(), std::string_view(c.aot) == R"("abcdefgh")" ? "abcdefgh" : "");
+        for (const auto& line : log.Lines()) {
+            EXPECT_EQ(line.text.find("short"), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("ABCDEFGH"), std::string::npos) << line.text;
+        }
+    }
 }
 
 TEST_F(AppSettingsTest, ShippedAssetIsValid) {

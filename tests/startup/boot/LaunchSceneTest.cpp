@@ -2,8 +2,6 @@
 #include "framework/helpers/ITextHelper.h"
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 
@@ -71,9 +69,9 @@ protected:
     static int Count(const engine::Texture2D& frame, engine::Rect r, bool (*pass)(engine::Color32)) {
         return CountPixels(frame, r, pass);
     }
-    // Kept in the build tree for a person to look at.
+    // Kept below the build folder for a person to look at.
     static void Keep(const engine::Texture2D& frame, const char* name) {
-        frame.SavePng((std::filesystem::current_path() / name).string());
+        EXPECT_TRUE(frame.SavePng((testing_support::TestOutputDir() / name).string()));
     }
 
     bool loaded = false;
@@ -183,18 +181,8 @@ TEST_F(LaunchSceneTest, TipsDialogShowsOverTheBootViewAndClosesOnAClick) {
     engine::Rect panel = ScreenRect("BuiltinView/TipsDialog/Panel");
     EXPECT_TRUE(IsPanel(frame->GetPixel(static_cast<int>(panel.x + 120), static_cast<int>(panel.center().y))));
 
-    // A real click, as SDL delivers it (window y runs down).
-    engine::Rect yes = ScreenRect("BuiltinView/TipsDialog/Panel/Buttons/Yes");
-    SDL_Event ev{};
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.x = static_cast<int>(yes.center().x);
-    ev.button.y = static_cast<int>(engine::Screen::Height() - 1 - yes.center().y);
-    ev.type = SDL_MOUSEBUTTONDOWN;
-    SDL_PushEvent(&ev);
-    Frames(2);
-    ev.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&ev);
-    Frames(2);
+    // A real click, as SDL delivers it.
+    ClickThroughSdl(ScreenRect("BuiltinView/TipsDialog/Panel/Buttons/Yes").center());
     EXPECT_TRUE(updated);
     EXPECT_FALSE(Find("BuiltinView/TipsDialog")->GetGameObject()->ActiveSelf());
 }

@@ -9,7 +9,7 @@
 #include "engine/assets/Serialization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/FakeHttpTransport.h"
+#include "support/FakeHttpTransport.h"
 #include "framework/resource/IResourceUpdater.h"
 #include "framework/resource/ResourceEvents.h"
 #include "framework/webrequest/WebRequestEvents.h"

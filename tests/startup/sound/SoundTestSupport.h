@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
-#include "framework/FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/event/EventComponent.h"
 #include "framework/sound/SoundAgentHelpers.h"
 #include "framework/sound/SoundComponent.h"

@@ -11,9 +11,10 @@
 //   --scene NAME        the first scene
 //   --help              print the usage
 //
-// Options take their value as the next argument or after '=' ("--frames=60"). A repeated
-// option keeps its last value. Anything else is an error, so a typo never runs the game
-// with a setting silently dropped.
+// Options take their value as the next argument or after '=' ("--frames=60"). A value never
+// begins with "--": "--data-dir --headless" forgot the folder. A repeated option keeps its last
+// value. Anything else is an error, so a typo never runs the game with a setting silently
+// dropped.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,17 +22,17 @@
 
 #include "engine/core/Log.h"
 
-namespace engine {
+namespace app {
 
 struct LaunchOptions {
     bool headless = false;
-    std::optional<int64_t> frames;    // >= 1
-    std::optional<double> seconds;    // > 0
-    std::optional<double> fixedStep;  // in (0, 1]
-    std::string screenshot;           // empty: none
-    std::string dataDir;              // empty: DefaultDataDir()
-    std::optional<LogLevel> logLevel; // empty: info
-    std::string scene;                // empty: the game's default first scene
+    std::optional<int64_t> frames;            // >= 1
+    std::optional<double> seconds;            // > 0
+    std::optional<double> fixedStep;          // in (0, 1]
+    std::string screenshot;                   // empty: none
+    std::string dataDir;                      // empty: DefaultDataDir()
+    std::optional<engine::LogLevel> logLevel; // empty: info
+    std::string scene;                        // empty: the game's default first scene
     bool help = false;
 };
 
@@ -51,5 +52,8 @@ std::string CommandLineUsage();
 std::string DefaultDataDir(const char* xdgDataHome, const char* home);
 // Headless when asked to, or when there is no display to open a window on.
 bool ShouldRunHeadless(bool headlessFlag, const char* display, const char* waylandDisplay);
+// False for SDL's video drivers that show nothing ("offscreen", "dummy", "evdev"), which SDL
+// falls back to when the display named in the environment can't be reached; false for none.
+bool IsVisibleVideoDriver(const char* driver);
 
-} // namespace engine
+} // namespace app

@@ -1,14 +1,16 @@
-#include "engine/platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/text/Ascii.h"
 
-namespace engine {
+namespace app {
 
 namespace {
 
@@ -26,9 +28,8 @@ bool ParseDouble(const std::string& text, double& out) {
 
 bool EndsWithPng(const std::string& file) {
     if (file.size() < 5) return false;
-    std::string ext = file.substr(file.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".png" && file[file.size() - 5] != '/';
+    return engine::text::EqualsIgnoreAsciiCase(std::string_view(file).substr(file.size() - 4), ".png") &&
+           file[file.size() - 5] != '/';
 }
 
 // Each option's reader returns an error text, empty when the value was taken.
@@ -71,14 +72,14 @@ const std::map<std::string, Reader, std::less<>>& ValueOptions() {
          }},
         {"--log-level",
          [](const std::string& v, LaunchOptions& o) -> std::string {
-             LogLevel level;
-             if (!ParseLogLevel(v, level)) return "needs one of debug, info, warning, error, fatal";
+             engine::LogLevel level;
+             if (!engine::ParseLogLevel(v, level)) return "needs one of debug, info, warning, error, fatal";
              o.logLevel = level;
              return {};
          }},
         {"--scene",
          [](const std::string& v, LaunchOptions& o) -> std::string {
-             if (!AssetPaths::IsSafeRelative(v)) return "needs a scene name inside the game's assets";
+             if (!engine::AssetPaths::IsSafeRelative(v)) return "needs a scene name inside the game's assets";
              o.scene = v;
              return {};
          }},
@@ -122,6 +123,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = name + " needs a value";
             return r;
         }
+        // "--data-dir --headless" is a forgotten value, not a folder called "--headless".
+        if (value.rfind("--", 0) == 0) {
+            r.error = name + " needs a value, not the option '" + value + "'";
+            return r;
+        }
         if (std::string problem = it->second(value, r.options); !problem.empty()) {
             r.error = name + " " + problem + " (got '" + value + "')";
             return r;
@@ -152,10 +158,16 @@ std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
     return "catgame-data";
 }
 
+bool IsVisibleVideoDriver(const char* driver) {
+    if (!driver || !driver[0]) return false;
+    const std::string_view d(driver);
+    return d != "offscreen" && d != "dummy" && d != "evdev";
+}
+
 bool ShouldRunHeadless(bool headlessFlag, const char* display, const char* waylandDisplay) {
     if (headlessFlag) return true;
     bool hasDisplay = (display && display[0]) || (waylandDisplay && waylandDisplay[0]);
     return !hasDisplay;
 }
 
-} // namespace engine
+} // namespace app

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 
-using namespace engine;
+using namespace app;
+using engine::LogLevel;
 
 namespace {
 
@@ -98,6 +99,10 @@ TEST(CommandLineTest, RefusedCommandLinesNameTheOption) {
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"-x"}, "unknown option -x"},
         {{"--headless", "Game"}, "unexpected argument 'Game'"},
+        // A forgotten value: the next option is not taken as the value.
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
+        {{"--scene", "--frames", "3"}, "--scene needs a value, not the option '--frames'"},
+        {{"--data-dir=--headless"}, "--data-dir needs a value, not the option '--headless'"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -133,6 +138,12 @@ TEST(CommandLineTest, DefaultDataDirFollowsXdg) {
     for (const auto& c : cases)
         EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.expected)
             << (c.xdg ? c.xdg : "null") << " / " << (c.home ? c.home : "null");
+}
+
+TEST(CommandLineTest, OnlyDriversThatShowAWindowAreVisible) {
+    for (const char* d : {"x11", "wayland", "KMSDRM"}) EXPECT_TRUE(IsVisibleVideoDriver(d)) << d;
+    for (const char* d : {"offscreen", "dummy", "evdev", ""}) EXPECT_FALSE(IsVisibleVideoDriver(d)) << d;
+    EXPECT_FALSE(IsVisibleVideoDriver(nullptr));
 }
 
 TEST(CommandLineTest, HeadlessWithoutADisplay) {

@@ -59,6 +59,26 @@ inline engine::Color32 C32(engine::Color c) {
     return engine::Color32::FromColor(c);
 }
 
+// A box of w x h for a layout group to fill: pivot at its top left, under a 1000 x 1000 root.
+inline GameObject* LayoutBox(const char* name, float w, float h) {
+    GameObject* root = GameObject::Create("Root", nullptr, GameObject::TransformKind::Rect);
+    root->GetRectTransform()->SetSizeDelta({1000, 1000});
+    GameObject* box = GameObject::Create(name, root->GetTransform(), GameObject::TransformKind::Rect);
+    box->GetRectTransform()->SetPivot({0, 1});
+    box->GetRectTransform()->SetSizeDelta({w, h});
+    return box;
+}
+
+// Where a layout placed a child: (left, top, width, height) from its parent's top-left corner,
+// y down, as layouts are described.
+inline engine::Rect Placed(const engine::Component* child) {
+    engine::RectTransform* rt = child->GetGameObject()->GetRectTransform();
+    engine::Rect parent = rt->ParentRect();
+    engine::Rect r = rt->GetRect();
+    engine::Vector3 p = rt->GetLocalPosition();
+    return {p.x + r.x - parent.x, parent.yMax() - (p.y + r.yMax()), r.width, r.height};
+}
+
 // Distinct opaque colours for telling quads apart.
 inline engine::Color Shade(int i) {
     return {static_cast<float>(i) / 16.f, 0.5f, 1.f - static_cast<float>(i) / 16.f, 1.f};

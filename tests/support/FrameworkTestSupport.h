@@ -6,7 +6,7 @@
 
 namespace framework_test {
 
-inline engine::GameObject* MakeRoot(const char* name = "GameFramework") {
+inline engine::GameObject* MakeRoot(const char* name = "Framework") {
     return engine::GameObject::Create(name);
 }
 
@@ -25,6 +25,7 @@ template <class T> T* AddOnChild(engine::GameObject* root, const char* name) {
 #include <vector>
 
 #include "engine/assets/AssetPaths.h"
+#include "support/TestSupport.h"
 
 namespace framework_test {
 
@@ -32,8 +33,8 @@ namespace framework_test {
 class TempAssetRoot {
 public:
     TempAssetRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "catgame-assets-XXXXXX").string();
-        m_Dir = mkdtemp(pattern.data());
+        static int made = 0;
+        m_Dir = testing_support::TestOutputDir("assets-" + std::to_string(++made)).string();
         m_Previous = engine::AssetPaths::SearchRoots();
         std::vector<std::string> roots{m_Dir};
         roots.insert(roots.end(), m_Previous.begin(), m_Previous.end());
