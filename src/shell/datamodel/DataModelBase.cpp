@@ -6,7 +6,9 @@
 namespace shell {
 
 void DataModelBase::Clear() {
-    OnRelease();
+    // A model whose creation failed has nothing of its own to save.
+    if (m_Created) OnRelease();
+    m_Created = false;
     m_Id = 0;
     if (RefParams* bag = m_Userdata) {
         m_Userdata = nullptr;
@@ -17,7 +19,9 @@ void DataModelBase::Clear() {
 void DataModelBase::Init(int32_t id, RefParams* userdata) {
     m_Id = id;
     m_Userdata = userdata;
+    m_Created = false;
     OnCreate(userdata);
+    m_Created = true;
 }
 
 void DataModelBase::Shutdown() {

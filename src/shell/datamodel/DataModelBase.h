@@ -36,7 +36,8 @@ public:
     int32_t Id() const { return m_Id; }
     RefParams* Userdata() const { return m_Userdata; }
 
-    // The pool reset: OnRelease, Id back to 0, the bag (when there is one) back to its pool.
+    // The pool reset: OnRelease (only for a model whose OnCreate completed), Id back to 0, the
+    // bag (when there is one) back to its pool.
     void Clear() final;
 
 protected:
@@ -54,6 +55,7 @@ private:
 
     int32_t m_Id = 0;
     RefParams* m_Userdata = nullptr;
+    bool m_Created = false;
 };
 
 // A class as the registry's run-time forms see it: empty, a class that is no data model, or a
