@@ -5,6 +5,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/download/DownloadComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -13,6 +14,7 @@
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/webrequest/WebRequestComponent.h"
 
 namespace framework {
 
@@ -22,6 +24,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ConfigComponent>("ConfigComponent");
     ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
     ComponentRegistry::Register<DebuggerComponent>("DebuggerComponent");
+    ComponentRegistry::Register<DownloadComponent>("DownloadComponent");
     ComponentRegistry::Register<EventComponent>("EventComponent");
     ComponentRegistry::Register<FsmComponent>("FsmComponent");
     ComponentRegistry::Register<LocalizationComponent>("LocalizationComponent");
@@ -30,6 +33,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<SettingComponent>("SettingComponent");
     ComponentRegistry::Register<SoundComponent>("SoundComponent");
     ComponentRegistry::Register<UIComponent>("UIComponent");
+    ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }
 
 } // namespace framework

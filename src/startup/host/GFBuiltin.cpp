@@ -13,6 +13,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/download/DownloadComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -21,6 +22,7 @@
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/view/BuiltinViewComponent.h"
 
@@ -36,6 +38,7 @@ struct Accessors {
     Ref<framework::ConfigComponent> config;
     Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
+    Ref<framework::DownloadComponent> download;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
     Ref<framework::LocalizationComponent> localization;
@@ -44,6 +47,7 @@ struct Accessors {
     Ref<framework::SettingComponent> setting;
     Ref<framework::SoundComponent> sound;
     Ref<framework::UIComponent> ui;
+    Ref<framework::WebRequestComponent> webRequest;
     Ref<BuiltinViewComponent> builtinView;
     Ref<engine::Camera> uiCamera;
     Ref<engine::Canvas> rootCanvas;
@@ -71,8 +75,8 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, download, entity, file-system, network, scene, object-pool
-// or web-request component yet.
+// The framework has no data-node, entity, file-system, network, scene or object-pool component
+// yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -86,7 +90,7 @@ framework::DebuggerComponent* GFBuiltin::Debugger() {
     return A().debugger.Get();
 }
 framework::DownloadComponent* GFBuiltin::Download() {
-    return nullptr;
+    return A().download.Get();
 }
 framework::EntityComponent* GFBuiltin::Entity() {
     return nullptr;
@@ -128,7 +132,7 @@ framework::ObjectPoolComponent* GFBuiltin::ObjectPool() {
     return nullptr;
 }
 framework::WebRequestComponent* GFBuiltin::WebRequest() {
-    return nullptr;
+    return A().webRequest.Get();
 }
 BuiltinViewComponent* GFBuiltin::BuiltinView() {
     return A().builtinView.Get();
@@ -174,6 +178,7 @@ void GFBuiltin::Start() {
     a.config = GameEntry::GetComponent<framework::ConfigComponent>();
     a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
+    a.download = GameEntry::GetComponent<framework::DownloadComponent>();
     a.event = GameEntry::GetComponent<framework::EventComponent>();
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();
     a.procedure = GameEntry::GetComponent<framework::ProcedureComponent>();
@@ -182,6 +187,7 @@ void GFBuiltin::Start() {
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.sound = GameEntry::GetComponent<framework::SoundComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
+    a.webRequest = GameEntry::GetComponent<framework::WebRequestComponent>();
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 
     engine::Canvas* canvas = nullptr;

@@ -10,6 +10,7 @@
 #include "startup/login/TapTapLoginSceneController.h"
 #include "startup/procedures/LaunchProcedure.h"
 #include "startup/procedures/LoadHotfixDllProcedure.h"
+#include "startup/procedures/UpdateResourcesProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
 
 #include "framework/helpers/HelperFactory.h"
@@ -48,6 +49,7 @@ void RegisterStartupTypes() {
     engine::ComponentRegistry::Register<TapTapLoginSceneController>("TapTapLoginSceneController");
     framework::ProcedureRegistry::Register<LaunchProcedure>("LaunchProcedure");
     framework::ProcedureRegistry::Register<LoadHotfixDllProcedure>("LoadHotfixDllProcedure");
+    framework::ProcedureRegistry::Register<UpdateResourcesProcedure>("UpdateResourcesProcedure");
 }
 
 } // namespace startup
