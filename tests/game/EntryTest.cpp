@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <string>
 
@@ -165,6 +167,23 @@ TEST_F(EntryTest, QuittingTheBootedGameRunsTheExitSequence) {
     E().SendApplicationQuit();
     EXPECT_EQ(log.Count("Application Quit:"), 1);
     EXPECT_FALSE(prefs.OnDisk().GetString("Setting.QuitAppTime").empty());
+}
+
+TEST_F(EntryTest, MinimisingTheWindowSavesLikeThePhonesPause) {
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(Boot());
+    Frames(1);
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&ev);
+    Frames(1);
+    EXPECT_EQ(log.Count("Application Quit:"), 1);
+    EXPECT_FALSE(prefs.OnDisk().GetString("Setting.QuitAppTime").empty());
+    ev.window.event = SDL_WINDOWEVENT_RESTORED; // a resume writes nothing
+    SDL_PushEvent(&ev);
+    Frames(1);
+    EXPECT_EQ(log.Count("Application Quit:"), 1);
 }
 
 } // namespace
