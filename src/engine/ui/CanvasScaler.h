@@ -28,6 +28,7 @@ public:
     // The constant factor of ConstantPixelSize (values below 0.0001 are raised to it).
     void SetScaleFactor(float factor);
     float GetReferencePixelsPerUnit() const { return m_ReferencePixelsPerUnit; }
+    void SetReferencePixelsPerUnit(float pixels) { m_ReferencePixelsPerUnit = pixels; }
 
     // The factor for the current screen, and for a given screen size.
     float ScaleFactor() const;

@@ -1,0 +1,21 @@
+#include "shell/ShellTypes.h"
+
+#include "engine/assets/Serialization.h"
+#include "shell/datamodel/DataModelComponent.h"
+#include "shell/host/GF.h"
+#include "shell/host/StaticUIComponent.h"
+#include "shell/params/VariablePoolComponent.h"
+#include "shell/view/ViewComponents.h"
+
+namespace shell {
+
+void RegisterShellTypes() {
+    using engine::ComponentRegistry;
+    RegisterViewComponents();
+    ComponentRegistry::Register<GF>("GF");
+    ComponentRegistry::Register<DataModelComponent>("DataModelComponent");
+    ComponentRegistry::Register<VariablePoolComponent>("VariablePoolComponent");
+    ComponentRegistry::Register<StaticUIComponent>("StaticUIComponent");
+}
+
+} // namespace shell

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the shell's component types for prefab and scene files: the view components
+// (ViewComponents.h) and the game's extension-object components GF, DataModelComponent,
+// VariablePoolComponent and StaticUIComponent. Idempotent.
+namespace shell {
+void RegisterShellTypes();
+}

@@ -1,0 +1,31 @@
+#include "shell/datamodel/DataModelBase.h"
+
+#include "framework/core/TypeName.h"
+#include "shell/params/RefParams.h"
+
+namespace shell {
+
+void DataModelBase::Clear() {
+    OnRelease();
+    m_Id = 0;
+    if (RefParams* bag = m_Userdata) {
+        m_Userdata = nullptr;
+        framework::ReferencePool::Release(bag);
+    }
+}
+
+void DataModelBase::Init(int32_t id, RefParams* userdata) {
+    m_Id = id;
+    m_Userdata = userdata;
+    OnCreate(userdata);
+}
+
+void DataModelBase::Shutdown() {
+    framework::ReferencePool::Release(this);
+}
+
+std::string DataModelType::FullName() const {
+    return m_Info ? framework::TypeName(*m_Info) : std::string();
+}
+
+} // namespace shell
