@@ -13,9 +13,11 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
@@ -35,6 +37,7 @@ struct Accessors {
     Ref<framework::ConfigComponent> config;
     Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
+    Ref<framework::EntityComponent> entity;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
     Ref<framework::LocalizationComponent> localization;
@@ -42,6 +45,7 @@ struct Accessors {
     Ref<framework::ResourceComponent> resource;
     Ref<framework::SettingComponent> setting;
     Ref<framework::UIComponent> ui;
+    Ref<framework::ObjectPoolComponent> objectPool;
     Ref<BuiltinViewComponent> builtinView;
     Ref<engine::Camera> uiCamera;
     Ref<engine::Canvas> rootCanvas;
@@ -69,8 +73,8 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, download, entity, file-system, network, scene, sound,
-// object-pool or web-request component yet.
+// The framework has no data-node, download, file-system, network, scene, sound or web-request
+// component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -87,7 +91,7 @@ framework::DownloadComponent* GFBuiltin::Download() {
     return nullptr;
 }
 framework::EntityComponent* GFBuiltin::Entity() {
-    return nullptr;
+    return A().entity.Get();
 }
 framework::EventComponent* GFBuiltin::Event() {
     return A().event.Get();
@@ -123,7 +127,7 @@ framework::UIComponent* GFBuiltin::UI() {
     return A().ui.Get();
 }
 framework::ObjectPoolComponent* GFBuiltin::ObjectPool() {
-    return nullptr;
+    return A().objectPool.Get();
 }
 framework::WebRequestComponent* GFBuiltin::WebRequest() {
     return nullptr;
@@ -172,6 +176,7 @@ void GFBuiltin::Start() {
     a.config = GameEntry::GetComponent<framework::ConfigComponent>();
     a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
+    a.entity = GameEntry::GetComponent<framework::EntityComponent>();
     a.event = GameEntry::GetComponent<framework::EventComponent>();
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();
     a.procedure = GameEntry::GetComponent<framework::ProcedureComponent>();
@@ -179,6 +184,7 @@ void GFBuiltin::Start() {
     a.resource = GameEntry::GetComponent<framework::ResourceComponent>();
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
+    a.objectPool = GameEntry::GetComponent<framework::ObjectPoolComponent>();
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 
     engine::Canvas* canvas = nullptr;
