@@ -182,8 +182,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!MayDrag(e)) return;
+    // From where the finger went down, so the content stays under it once the drag is picked up.
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(GetViewport(), e.position, e.PressEventCamera(),
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(GetViewport(), e.pressPosition, e.PressEventCamera(),
                                                                   local))
         return;
     m_PointerStart = local;
