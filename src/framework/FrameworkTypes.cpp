@@ -5,6 +5,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/download/DownloadComponent.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
@@ -15,6 +16,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/webrequest/WebRequestComponent.h"
 
 namespace framework {
 
@@ -24,6 +26,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ConfigComponent>("ConfigComponent");
     ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
     ComponentRegistry::Register<DebuggerComponent>("DebuggerComponent");
+    ComponentRegistry::Register<DownloadComponent>("DownloadComponent");
     ComponentRegistry::Register<EntityComponent>("EntityComponent");
     ComponentRegistry::Register<EventComponent>("EventComponent");
     ComponentRegistry::Register<FsmComponent>("FsmComponent");
@@ -34,6 +37,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
     ComponentRegistry::Register<SettingComponent>("SettingComponent");
     ComponentRegistry::Register<UIComponent>("UIComponent");
+    ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }
 
 } // namespace framework

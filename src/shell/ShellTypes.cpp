@@ -1,6 +1,7 @@
 #include "shell/ShellTypes.h"
 
 #include "engine/assets/Serialization.h"
+#include "shell/config/AppConfigs.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/host/GF.h"
 #include "shell/host/StaticUIComponent.h"
@@ -16,6 +17,7 @@ void RegisterShellTypes() {
     ComponentRegistry::Register<DataModelComponent>("DataModelComponent");
     ComponentRegistry::Register<VariablePoolComponent>("VariablePoolComponent");
     ComponentRegistry::Register<StaticUIComponent>("StaticUIComponent");
+    AppConfigs::RegisterAssetType();
 }
 
 } // namespace shell

@@ -7,7 +7,9 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/Serialization.h"
+#include "engine/core/Engine.h"
 #include "framework/core/FrameworkLog.h"
+#include "framework/resource/ResourceUpdater.h"
 
 namespace framework {
 
@@ -55,6 +57,7 @@ ResourceComponent::ResourceComponent() = default;
 ResourceComponent::~ResourceComponent() = default;
 
 void ResourceComponent::Deserialize(const nlohmann::json& data, engine::PrefabContext&) {
+    if (auto p = data.find("readWritePath"); p != data.end() && p->is_string()) m_ReadWritePath = p->get<std::string>();
     auto it = data.find("resourceMode");
     if (it == data.end()) return;
     if (auto mode = ParseResourceMode(*it))
@@ -80,11 +83,84 @@ void ResourceComponent::OnAwake() {
 void ResourceComponent::OnTeardown() {
     m_Loads.clear();
     m_InitCallbacks.clear();
+    m_Updater.reset();
+    if (m_OverridesAssetRoot) engine::AssetPaths::SetOverrideRoot({});
+    m_OverridesAssetRoot = false;
 }
 
 void ResourceComponent::Start() {
     m_Started = true;
     m_CurrentMode = m_ResourceMode;
+    const bool updatable =
+        m_CurrentMode == ResourceMode::Updatable || m_CurrentMode == ResourceMode::UpdatableWhilePlaying;
+    if (!updatable) {
+        // The package mode plays with what shipped, whatever an earlier run downloaded.
+        engine::AssetPaths::SetOverrideRoot({});
+        return;
+    }
+    if (m_Updater) return;
+    if (m_ReadWritePath.empty() && !engine::Application::PersistentDataPath().empty())
+        m_ReadWritePath =
+            (std::filesystem::path(engine::Application::PersistentDataPath()) / "UpdatedResources").string();
+    if (m_ReadWritePath.empty())
+        Log::Error("There is no data folder for updated resources; the resources can't be updated.");
+    auto updater = std::make_unique<ResourceUpdater>(m_ReadWritePath);
+    if (!m_ReadWritePath.empty()) {
+        engine::AssetPaths::SetOverrideRoot(updater->ReadWriteAssetsPath());
+        m_OverridesAssetRoot = true;
+    }
+    m_Updater = std::move(updater);
+}
+
+IResourceUpdater* ResourceComponent::RequireUpdater(std::string_view operation) const {
+    if (!m_Updater)
+        Log::Error("{0} is for the updatable modes; the resource mode is {1}.", operation,
+                   m_Started ? m_CurrentMode : m_ResourceMode);
+    return m_Updater.get();
+}
+
+const std::string& ResourceComponent::UpdatePrefixUri() const {
+    static const std::string none;
+    return m_Updater ? m_Updater->UpdatePrefixUri() : none;
+}
+
+void ResourceComponent::SetUpdatePrefixUri(std::string uri) {
+    if (IResourceUpdater* u = RequireUpdater("SetUpdatePrefixUri")) u->SetUpdatePrefixUri(std::move(uri));
+}
+
+int ResourceComponent::InternalResourceVersion() const {
+    return m_Updater ? m_Updater->InternalResourceVersion() : 0;
+}
+
+CheckVersionListResult ResourceComponent::CheckVersionList(int latestInternalResourceVersion) {
+    IResourceUpdater* u = RequireUpdater("CheckVersionList");
+    return u ? u->CheckVersionList(latestInternalResourceVersion) : CheckVersionListResult::UpToDate;
+}
+
+void ResourceComponent::UpdateVersionList(int versionListLength, int versionListHashCode,
+                                          int versionListCompressedLength, int versionListCompressedHashCode,
+                                          UpdateVersionListCallbacks callbacks) {
+    if (IResourceUpdater* u = RequireUpdater("UpdateVersionList"))
+        u->UpdateVersionList(versionListLength, versionListHashCode, versionListCompressedLength,
+                             versionListCompressedHashCode, std::move(callbacks));
+}
+
+void ResourceComponent::VerifyResources(VerifyResourcesCompleteCallback callback) {
+    if (IResourceUpdater* u = RequireUpdater("VerifyResources")) u->VerifyResources(std::move(callback));
+}
+
+void ResourceComponent::CheckResources(CheckResourcesCompleteCallback callback) {
+    if (IResourceUpdater* u = RequireUpdater("CheckResources")) u->CheckResources(std::move(callback));
+}
+
+void ResourceComponent::UpdateResources(UpdateResourcesCompleteCallback callback) {
+    IResourceUpdater* u = RequireUpdater("UpdateResources");
+    if (!u) return;
+    u->UpdateResources([callback = std::move(callback)](const std::string& group, bool result) {
+        // Templates read before the update may be stale now.
+        engine::PrefabLoader::ClearCache();
+        if (callback) callback(group, result);
+    });
 }
 
 void ResourceComponent::InitResources(InitResourcesCompleteCallback onComplete) {
@@ -118,6 +194,7 @@ void ResourceComponent::LoadAsset(std::string_view assetName, std::type_index as
 }
 
 void ResourceComponent::Update() {
+    if (m_Updater) m_Updater->Update();
     // Callbacks may queue new work; what they queue waits for the next frame.
     if (!m_InitCallbacks.empty()) {
         std::deque<InitResourcesCompleteCallback> ready;

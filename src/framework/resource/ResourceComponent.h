@@ -33,16 +33,26 @@
 //                           and the loads then fail one by one with NotExist. In the updatable
 //                           modes it is refused with an error line and cb never runs: those
 //                           modes set up their resources through the update.
+// [Update] In the updatable modes the component makes the resource updater when it starts
+// (ResourceUpdater over the read-write folder "<data folder>/UpdatedResources", or the scene's
+// "readWritePath") and points the asset root's first folder at its Assets folder. The update
+// operations below forward to it; see IResourceUpdater.h and ResourceUpdater.h for what each
+// does. In the package mode there is no updater: each operation logs an error and does nothing
+// (CheckVersionList answers UpToDate, InternalResourceVersion 0). After an update that brought
+// new files the engine's prefab cache is emptied, so later loads read the new files.
+//
 // Main thread only.
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
 #include "framework/core/FrameworkComponent.h"
 #include "framework/resource/Asset.h"
+#include "framework/resource/IResourceUpdater.h"
 #include "framework/resource/LoadAssetCallbacks.h"
 #include "framework/resource/ResourceMode.h"
 
@@ -77,6 +87,25 @@ public:
     // Requests not served yet.
     int LoadingAssetCount() const { return static_cast<int>(m_Loads.size()); }
 
+    // --- Update (updatable modes) ---
+    // The read-write folder; set it before the component starts (tests, the scene).
+    const std::string& ReadWritePath() const { return m_ReadWritePath; }
+    void SetReadWritePath(std::string path) { m_ReadWritePath = std::move(path); }
+    // Replaces the updater (tests put a fake in before the start; the real one is then not made).
+    void SetResourceUpdater(std::unique_ptr<IResourceUpdater> updater) { m_Updater = std::move(updater); }
+    // nullptr in the package mode.
+    IResourceUpdater* GetResourceUpdater() const { return m_Updater.get(); }
+    // "" without an updater.
+    const std::string& UpdatePrefixUri() const;
+    void SetUpdatePrefixUri(std::string uri);
+    int InternalResourceVersion() const;
+    CheckVersionListResult CheckVersionList(int latestInternalResourceVersion);
+    void UpdateVersionList(int versionListLength, int versionListHashCode, int versionListCompressedLength,
+                           int versionListCompressedHashCode, UpdateVersionListCallbacks callbacks);
+    void VerifyResources(VerifyResourcesCompleteCallback callback);
+    void CheckResources(CheckResourcesCompleteCallback callback);
+    void UpdateResources(UpdateResourcesCompleteCallback callback);
+
     void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
     void Start() override;
     void Update() override;
@@ -96,12 +125,16 @@ private:
         Clock::time_point requested;
     };
     void ServeLoad(LoadRequest& request);
+    IResourceUpdater* RequireUpdater(std::string_view operation) const;
 
     ResourceMode m_ResourceMode = ResourceMode::Package;
     ResourceMode m_CurrentMode = ResourceMode::Unspecified;
     bool m_Started = false;
     std::deque<LoadRequest> m_Loads;
     std::deque<InitResourcesCompleteCallback> m_InitCallbacks;
+    std::string m_ReadWritePath;
+    std::unique_ptr<IResourceUpdater> m_Updater;
+    bool m_OverridesAssetRoot = false;
 };
 
 } // namespace framework

@@ -13,6 +13,7 @@
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/download/DownloadComponent.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
@@ -22,6 +23,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/view/BuiltinViewComponent.h"
 
@@ -37,6 +39,7 @@ struct Accessors {
     Ref<framework::ConfigComponent> config;
     Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
+    Ref<framework::DownloadComponent> download;
     Ref<framework::EntityComponent> entity;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
@@ -46,6 +49,7 @@ struct Accessors {
     Ref<framework::SettingComponent> setting;
     Ref<framework::UIComponent> ui;
     Ref<framework::ObjectPoolComponent> objectPool;
+    Ref<framework::WebRequestComponent> webRequest;
     Ref<BuiltinViewComponent> builtinView;
     Ref<engine::Camera> uiCamera;
     Ref<engine::Canvas> rootCanvas;
@@ -73,7 +77,7 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, download, file-system, network, scene, sound or web-request
+// The framework has no data-node, file-system, network, scene or sound component yet.
 // component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
@@ -88,7 +92,7 @@ framework::DebuggerComponent* GFBuiltin::Debugger() {
     return A().debugger.Get();
 }
 framework::DownloadComponent* GFBuiltin::Download() {
-    return nullptr;
+    return A().download.Get();
 }
 framework::EntityComponent* GFBuiltin::Entity() {
     return A().entity.Get();
@@ -130,7 +134,7 @@ framework::ObjectPoolComponent* GFBuiltin::ObjectPool() {
     return A().objectPool.Get();
 }
 framework::WebRequestComponent* GFBuiltin::WebRequest() {
-    return nullptr;
+    return A().webRequest.Get();
 }
 BuiltinViewComponent* GFBuiltin::BuiltinView() {
     return A().builtinView.Get();
@@ -176,6 +180,7 @@ void GFBuiltin::Start() {
     a.config = GameEntry::GetComponent<framework::ConfigComponent>();
     a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
+    a.download = GameEntry::GetComponent<framework::DownloadComponent>();
     a.entity = GameEntry::GetComponent<framework::EntityComponent>();
     a.event = GameEntry::GetComponent<framework::EventComponent>();
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();
@@ -185,6 +190,7 @@ void GFBuiltin::Start() {
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
     a.objectPool = GameEntry::GetComponent<framework::ObjectPoolComponent>();
+    a.webRequest = GameEntry::GetComponent<framework::WebRequestComponent>();
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 
     engine::Canvas* canvas = nullptr;

@@ -6,6 +6,7 @@
 #include "startup/host/GFBuiltin.h"
 #include "startup/procedures/LaunchProcedure.h"
 #include "startup/procedures/LoadHotfixDllProcedure.h"
+#include "startup/procedures/UpdateResourcesProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
 
 #include "framework/helpers/HelperFactory.h"
@@ -41,6 +42,7 @@ void RegisterStartupTypes() {
     engine::ComponentRegistry::Register<BuiltinViewComponent>("BuiltinViewComponent");
     framework::ProcedureRegistry::Register<LaunchProcedure>("LaunchProcedure");
     framework::ProcedureRegistry::Register<LoadHotfixDllProcedure>("LoadHotfixDllProcedure");
+    framework::ProcedureRegistry::Register<UpdateResourcesProcedure>("UpdateResourcesProcedure");
 }
 
 } // namespace startup

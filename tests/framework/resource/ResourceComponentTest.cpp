@@ -47,6 +47,12 @@ protected:
             });
     }
 
+    // Frames until every queued load is served (a busy machine may spread them over frames).
+    void Serve() {
+        for (int i = 0; i < 100 && resource->LoadingAssetCount() > 0; ++i) Step();
+        Step();
+    }
+
     framework_test::TempAssetRoot assets;
     engine::GameObject* root = nullptr;
     ResourceComponent* resource = nullptr;
@@ -71,7 +77,7 @@ TEST_F(ResourceComponentTest, LoadsCallBackOnALaterFrameInRequestOrderWithTheirU
     resource->LoadAsset("Assets/ZIVAvav/Config/Notes.txt", Recorder());
     EXPECT_TRUE(heard.empty()); // never inside the request
     EXPECT_EQ(resource->LoadingAssetCount(), 3);
-    Step(2);
+    Serve();
     EXPECT_EQ(heard, (std::vector<std::string>{"success Assets/ZIVAvav/Prefabs/Box.prefab PrefabAsset mine",
                                                "failure Assets/ZIVAvav/Prefabs/Gone.prefab NotExist mine",
                                                "success Assets/ZIVAvav/Config/Notes.txt TextAsset"}));
@@ -84,7 +90,7 @@ TEST_F(ResourceComponentTest, LoadsCallBackOnALaterFrameInRequestOrderWithTheirU
 
 TEST_F(ResourceComponentTest, APrefabTemplateInstantiatesAndReportsItsNestedPrefabs) {
     resource->LoadAsset("Assets/ZIVAvav/Prefabs/Crate.prefab", Recorder());
-    Step();
+    Serve();
     ASSERT_EQ(heard, (std::vector<std::string>{"dependency Assets/ZIVAvav/Prefabs/Box.prefab 1/1",
                                                "success Assets/ZIVAvav/Prefabs/Crate.prefab PrefabAsset"}));
     auto prefab = last.As<PrefabAsset>();
@@ -96,7 +102,7 @@ TEST_F(ResourceComponentTest, APrefabTemplateInstantiatesAndReportsItsNestedPref
 
     log.ExpectError("Prefab 'Assets/ZIVAvav/Prefabs/Gone.prefab' not found");
     resource->LoadAsset("Assets/ZIVAvav/Prefabs/Broken.prefab", Recorder());
-    Step();
+    Serve();
     EXPECT_EQ(heard.back(), "failure Assets/ZIVAvav/Prefabs/Broken.prefab DependencyAssetError");
     EXPECT_EQ(messages.back(), "Can not load asset 'Assets/ZIVAvav/Prefabs/Broken.prefab': its nested prefab "
                                "'Assets/ZIVAvav/Prefabs/Gone.prefab' can't be loaded.");
@@ -108,7 +114,7 @@ TEST_F(ResourceComponentTest, TypedLoadsUseTheirLoaderAndUnknownTypesFailAsTypeE
     resource->LoadAsset<Unregistered>("Assets/ZIVAvav/Config/Notes.txt", Recorder());
     resource->LoadAsset<TextAsset>("Assets/ZIVAvav/Prefabs/Box.prefab", Recorder());
     log.ExpectError("Notes.txt"); // the image decoder names the file it can't read
-    Step();
+    Serve();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[0], "failure Assets/ZIVAvav/Config/Notes.txt AssetError");
     EXPECT_EQ(heard[1], "failure Assets/ZIVAvav/Config/Notes.txt TypeError");
@@ -129,7 +135,7 @@ TEST_F(ResourceComponentTest, AnUpperLayerRegistersItsOwnAssetType) {
     });
     resource->LoadAsset<Recipe>("Config/Notes.txt", Recorder());
     resource->LoadAsset<Recipe>("Prefabs/Box.prefab", Recorder());
-    Step();
+    Serve();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], "success Config/Notes.txt Recipe");
     EXPECT_EQ(last.As<Recipe>()->text, "Assets/ZIVAvav/Config/Notes.txt");

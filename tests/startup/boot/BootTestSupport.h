@@ -10,12 +10,14 @@
 #include "engine/world/Camera.h"
 #include "framework/base/BaseComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "framework/download/DownloadComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
 #include "support/TestSupport.h"
@@ -53,6 +55,7 @@ protected:
         root = engine::GameObject::Create("GameFramework");
         base = Add<framework::BaseComponent>("Base");
         if (parts.debugger) debugger = Add<framework::DebuggerComponent>("Debugger");
+        download = Add<framework::DownloadComponent>("Download");
         events = Add<framework::EventComponent>("Event");
         fsm = Add<framework::FsmComponent>("Fsm");
         procedure = Add<framework::ProcedureComponent>("Procedure");
@@ -69,18 +72,21 @@ protected:
             canvas->SetWorldCamera(camera);
             scaler = canvasObject->AddComponent<engine::CanvasScaler>();
         }
+        webRequest = Add<framework::WebRequestComponent>("WebRequest");
         if (parts.host) host = Add<startup::GFBuiltin>("Builtin");
     }
 
     engine::GameObject* root = nullptr;
     framework::BaseComponent* base = nullptr;
     framework::DebuggerComponent* debugger = nullptr;
+    framework::DownloadComponent* download = nullptr;
     framework::EventComponent* events = nullptr;
     framework::FsmComponent* fsm = nullptr;
     framework::ProcedureComponent* procedure = nullptr;
     framework::ResourceComponent* resource = nullptr;
     framework::SettingComponent* setting = nullptr;
     framework::UIComponent* ui = nullptr;
+    framework::WebRequestComponent* webRequest = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     engine::CanvasScaler* scaler = nullptr;

@@ -115,7 +115,8 @@ TEST_F(FrameworkHostTest, AccessorsHoldTheRootsComponentsAndNullForMissingOnes) 
     EXPECT_EQ(GFBuiltin::BuiltinView(), nullptr);
     EXPECT_EQ(GFBuiltin::RootCanvas(), canvas);
     EXPECT_EQ(GFBuiltin::UICamera(), camera);
-    EXPECT_EQ(GFBuiltin::Download(), nullptr);
+    EXPECT_EQ(GFBuiltin::Download(), download);
+    EXPECT_EQ(GFBuiltin::WebRequest(), webRequest);
 }
 
 TEST_F(FrameworkHostTest, WithoutAResourceComponentNothingIsWrittenOrLogged) {

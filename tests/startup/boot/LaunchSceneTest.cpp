@@ -23,6 +23,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "startup/helpers/CustomUIGroupHelper.h"
+#include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
 #include "startup/host/StartupTypes.h"
@@ -44,7 +45,8 @@ protected:
         log.ExpectError(kMissingEntry); // no game module is linked into these tests
         startup::RegisterStartupTypes();
         startup::AppSettings::SetInstance(nullptr);
-        loaded = LoadScene("Launch", 4);
+        // Launch, the resource step (its callback comes a frame later) and the hand-over.
+        loaded = LoadScene("Launch", 6);
     }
     ~LaunchSceneTest() override {
         startup::AppSettings::SetInstance(nullptr);
@@ -103,6 +105,12 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_EQ(log.Count("<color=#2BD988>------------Set ResourceMode:Package------------</color>"), 1);
     EXPECT_EQ(log.Count("----------UI适配: 设计分辨率=(1920, 1080), 屏幕比例=1.78, Match=0----------"), 1);
     EXPECT_EQ(log.Count("Procedure enter: LaunchProcedure"), 1);
+    EXPECT_EQ(log.Count("Procedure enter: UpdateResourcesProcedure"), 1);
+    // The package mode sets up the shipped resources and never asks the network.
+    EXPECT_EQ(log.Count("<color=#2BD988>All Resource Completed!</color>"), 1);
+    EXPECT_EQ(log.Count("Web请求最新版本号"), 0);
+    ASSERT_NE(GFBuiltin::WebRequest(), nullptr);
+    EXPECT_EQ(GFBuiltin::WebRequest()->PendingCount(), 0);
     EXPECT_EQ(log.Count("Procedure enter: LoadHotfixDllProcedure"), 1);
     EXPECT_EQ(log.Count(kMissingEntry, engine::LogLevel::Fatal), 1);
 
@@ -111,6 +119,7 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_NE(GFBuiltin::Config(), nullptr);
     EXPECT_NE(GFBuiltin::DataTable(), nullptr);
     EXPECT_NE(GFBuiltin::Debugger(), nullptr);
+    EXPECT_NE(GFBuiltin::Download(), nullptr);
     EXPECT_NE(GFBuiltin::Event(), nullptr);
     EXPECT_NE(GFBuiltin::Fsm(), nullptr);
     EXPECT_NE(GFBuiltin::Localization(), nullptr);
@@ -123,7 +132,7 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_EQ(GFBuiltin::UICamera(), GFBuiltin::RootCanvas()->GetWorldCamera());
     EXPECT_NE(GFBuiltin::UICamera(), nullptr);
     EXPECT_EQ(GFBuiltin::Resource()->GetResourceMode(), framework::ResourceMode::Package);
-    EXPECT_TRUE(GFBuiltin::Base()->EditorResourceMode());
+    EXPECT_FALSE(GFBuiltin::Base()->EditorResourceMode());
     EXPECT_FALSE(GFBuiltin::Debugger()->ActiveWindow()); // the shipped settings have DebugMode off
     EXPECT_NE(dynamic_cast<startup::LoadHotfixDllProcedure*>(GFBuiltin::Procedure()->CurrentProcedure()), nullptr);
     EXPECT_EQ(engine::text::Culture::Current().Name, "en-GB");

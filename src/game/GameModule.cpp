@@ -1,0 +1,36 @@
+#include "game/GameModule.h"
+
+#include <vector>
+
+#include "game/HotfixEntry.h"
+#include "shell/ShellTypes.h"
+#include "shell/datamodel/DataModelBase.h"
+#include "shell/host/GF.h"
+#include "startup/entry/EntryPoints.h"
+#include "startup/host/StartupTypes.h"
+
+namespace game {
+
+namespace {
+
+// The models the exit sequence gets or creates and saves again once the registry has let go of
+// every model; the sign-in and online-time model belongs here once it exists.
+std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
+    return {};
+}
+
+} // namespace
+
+void RegisterGameTypes() {
+    startup::RegisterStartupTypes();
+    shell::RegisterShellTypes();
+    startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
+    shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
+}
+
+namespace {
+// Before main: the boot's hand-over finds the entry however the app is started.
+[[maybe_unused]] const bool g_Registered = (RegisterGameTypes(), true);
+} // namespace
+
+} // namespace game
