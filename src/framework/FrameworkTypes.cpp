@@ -15,6 +15,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/webrequest/WebRequestComponent.h"
 
@@ -36,6 +37,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
     ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
     ComponentRegistry::Register<SettingComponent>("SettingComponent");
+    ComponentRegistry::Register<SoundComponent>("SoundComponent");
     ComponentRegistry::Register<UIComponent>("UIComponent");
     ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }

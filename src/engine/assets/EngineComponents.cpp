@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 #include "engine/assets/Serialization.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/ui/Button.h"
@@ -59,6 +60,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Animation>("Animation");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+    ComponentRegistry::Register<AudioSource>("AudioSource");
 }
 
 } // namespace engine

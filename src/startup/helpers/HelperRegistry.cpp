@@ -4,6 +4,7 @@
 #include "framework/core/FrameworkError.h"
 #include "framework/helpers/ITextHelper.h"
 #include "startup/helpers/CustomJsonHelper.h"
+#include "startup/helpers/CustomSoundAgentHelper.h"
 #include "startup/helpers/CustomTextHelper.h"
 #include "startup/helpers/CustomUIGroupHelper.h"
 #include "startup/helpers/JsonLocalizationHelper.h"
@@ -37,6 +38,17 @@ struct UIGroupEntry {
 constexpr UIGroupEntry kUIGroupHelpers[] = {
     {"CustomUIGroupHelper",
      [](engine::GameObject& g) -> framework::IUIGroupHelper* { return g.AddComponent<CustomUIGroupHelper>(); }},
+};
+
+struct SoundAgentEntry {
+    std::string_view typeName;
+    framework::SoundAgentHelperBase* (*add)(engine::GameObject&);
+};
+constexpr SoundAgentEntry kSoundAgentHelpers[] = {
+    {"CustomSoundAgentHelper",
+     [](engine::GameObject& g) -> framework::SoundAgentHelperBase* {
+         return g.AddComponent<CustomSoundAgentHelper>();
+     }},
 };
 
 template <class Interface, size_t N>
@@ -74,8 +86,18 @@ framework::IUIGroupHelper* HelperRegistry::AddUIGroupHelper(engine::GameObject& 
         framework::TextUtility::Format("Can not find UI group helper type '{0}'.", typeName));
 }
 
+framework::SoundAgentHelperBase* HelperRegistry::AddSoundAgentHelper(engine::GameObject& agent,
+                                                                     std::string_view typeName) {
+    for (const auto& e : kSoundAgentHelpers)
+        if (e.typeName == typeName) return e.add(agent);
+    throw framework::FrameworkError(
+        framework::TextUtility::Format("Can not find sound agent helper type '{0}'.", typeName));
+}
+
 bool HelperRegistry::IsRegistered(std::string_view typeName) {
     for (const auto& e : kUIGroupHelpers)
+        if (e.typeName == typeName) return true;
+    for (const auto& e : kSoundAgentHelpers)
         if (e.typeName == typeName) return true;
     return Has(kJsonHelpers, typeName) || Has(kLocalizationHelpers, typeName) || Has(kTextHelpers, typeName);
 }

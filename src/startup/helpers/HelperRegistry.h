@@ -7,6 +7,7 @@
 //   "JsonLocalizationHelper"  framework::ILocalizationHelper
 //   "CustomTextHelper"        framework::ITextHelper
 //   "CustomUIGroupHelper"     framework::IUIGroupHelper (a component on the group's object)
+//   "CustomSoundAgentHelper"  framework::SoundAgentHelperBase (a component on the agent's object)
 #include "framework/helpers/IJsonHelper.h"
 #include "framework/helpers/ILocalizationHelper.h"
 #include "framework/helpers/ITextHelper.h"
@@ -20,6 +21,10 @@ namespace engine {
 class GameObject;
 }
 
+namespace framework {
+class SoundAgentHelperBase;
+}
+
 namespace startup {
 
 class HelperRegistry {
@@ -31,6 +36,7 @@ public:
     static std::unique_ptr<framework::ITextHelper> CreateTextHelper(std::string_view typeName);
     // Adds the named helper component to the group's object and returns it; throws likewise.
     static framework::IUIGroupHelper* AddUIGroupHelper(engine::GameObject& group, std::string_view typeName);
+    static framework::SoundAgentHelperBase* AddSoundAgentHelper(engine::GameObject& agent, std::string_view typeName);
 
     // True when some interface has a helper of that name.
     static bool IsRegistered(std::string_view typeName);

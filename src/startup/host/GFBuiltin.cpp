@@ -22,6 +22,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
@@ -47,6 +48,7 @@ struct Accessors {
     Ref<framework::ProcedureComponent> procedure;
     Ref<framework::ResourceComponent> resource;
     Ref<framework::SettingComponent> setting;
+    Ref<framework::SoundComponent> sound;
     Ref<framework::UIComponent> ui;
     Ref<framework::ObjectPoolComponent> objectPool;
     Ref<framework::WebRequestComponent> webRequest;
@@ -77,8 +79,7 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, file-system, network, scene or sound component yet.
-// component yet.
+// The framework has no data-node, file-system, network or scene component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -125,7 +126,7 @@ framework::SettingComponent* GFBuiltin::Setting() {
     return A().setting.Get();
 }
 framework::SoundComponent* GFBuiltin::Sound() {
-    return nullptr;
+    return A().sound.Get();
 }
 framework::UIComponent* GFBuiltin::UI() {
     return A().ui.Get();
@@ -188,6 +189,7 @@ void GFBuiltin::Start() {
     a.localization = GameEntry::GetComponent<framework::LocalizationComponent>();
     a.resource = GameEntry::GetComponent<framework::ResourceComponent>();
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
+    a.sound = GameEntry::GetComponent<framework::SoundComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
     a.objectPool = GameEntry::GetComponent<framework::ObjectPoolComponent>();
     a.webRequest = GameEntry::GetComponent<framework::WebRequestComponent>();

@@ -10,6 +10,7 @@
 #include "startup/view/BuiltinViewComponent.h"
 
 #include "framework/helpers/HelperFactory.h"
+#include "framework/sound/SoundAgentHelpers.h"
 #include "startup/helpers/HelperRegistry.h"
 
 namespace startup {
@@ -37,6 +38,7 @@ public:
 void RegisterStartupTypes() {
     static RegistryHelperFactory factory;
     framework::HelperFactory::Set(&factory);
+    framework::SoundAgentHelpers::SetAddFunction(&HelperRegistry::AddSoundAgentHelper);
     framework::RegisterFrameworkTypes();
     engine::ComponentRegistry::Register<GFBuiltin>("GFBuiltin");
     engine::ComponentRegistry::Register<BuiltinViewComponent>("BuiltinViewComponent");

@@ -16,6 +16,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
+#include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
@@ -61,6 +62,7 @@ protected:
         procedure = Add<framework::ProcedureComponent>("Procedure");
         if (parts.resource) resource = Add<framework::ResourceComponent>("Resource");
         setting = Add<framework::SettingComponent>("Setting");
+        sound = Add<framework::SoundComponent>("Sound");
         if (parts.ui) {
             ui = Add<framework::UIComponent>("UI");
             engine::GameObject* cameraObject = engine::GameObject::Create("UICamera", ui->GetTransform());
@@ -85,6 +87,7 @@ protected:
     framework::ProcedureComponent* procedure = nullptr;
     framework::ResourceComponent* resource = nullptr;
     framework::SettingComponent* setting = nullptr;
+    framework::SoundComponent* sound = nullptr;
     framework::UIComponent* ui = nullptr;
     framework::WebRequestComponent* webRequest = nullptr;
     engine::Camera* camera = nullptr;

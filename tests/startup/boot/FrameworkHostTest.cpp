@@ -111,6 +111,7 @@ TEST_F(FrameworkHostTest, AccessorsHoldTheRootsComponentsAndNullForMissingOnes) 
     EXPECT_EQ(GFBuiltin::Procedure(), procedure);
     EXPECT_EQ(GFBuiltin::Resource(), resource);
     EXPECT_EQ(GFBuiltin::Setting(), setting);
+    EXPECT_EQ(GFBuiltin::Sound(), sound);
     EXPECT_EQ(GFBuiltin::UI(), ui);
     EXPECT_EQ(GFBuiltin::BuiltinView(), nullptr);
     EXPECT_EQ(GFBuiltin::RootCanvas(), canvas);
