@@ -34,6 +34,17 @@ void ModelTest::LoadShippedData() {
     TakeHeard();
 }
 
+void RecordingUnlockQueue::EnqueueItemUnlock(shell::UIParams* bag) {
+    popups.push_back(Popup{bag->Get<int32_t>("ItemType"), bag->Get<int32_t>("NextIndex", -99)});
+    framework::ReferencePool::Release(bag);
+}
+
+void ModelTest::ReportPopupClosed(int32_t nextIndex) {
+    shell::RefParams* bag = shell::RefParams::Create();
+    bag->Set<int32_t>("UnlockIndex", nextIndex);
+    events->Fire(this, shell::GameplayEventArgs::Create(shell::GameplayEventType::Custom, bag));
+}
+
 std::vector<Heard> ModelTest::TakeHeard() {
     std::vector<Heard> out;
     out.swap(m_Heard);

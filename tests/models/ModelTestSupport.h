@@ -18,6 +18,9 @@
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/events/PlayerDataChangedEventArgs.h"
 #include "shell/params/RefParams.h"
+#include "shell/params/UIParams.h"
+#include "shell/services/ItemUnlockQueue.h"
+#include "shell/services/Topbar.h"
 
 namespace models_test {
 
@@ -37,6 +40,33 @@ inline Heard PlayerChange(data::PlayerDataType type, int32_t oldValue, int32_t n
 inline Heard Custom(std::string key, int32_t value) {
     return Heard{"gameplay", static_cast<int32_t>(shell::GameplayEventType::Custom), 0, 0, std::move(key), value};
 }
+
+// The guide's popup queue, recording each popup as (ItemType, NextIndex). Installed while it
+// lives.
+class RecordingUnlockQueue final : public shell::IItemUnlockQueue {
+public:
+    struct Popup {
+        int32_t itemType = 0, nextIndex = 0;
+        bool operator==(const Popup&) const = default;
+    };
+    RecordingUnlockQueue() { shell::ItemUnlockQueue::Install(this); }
+    ~RecordingUnlockQueue() override { shell::ItemUnlockQueue::Install(nullptr); }
+    void EnqueueItemUnlock(shell::UIParams* bag) override;
+    std::vector<Popup> popups;
+};
+
+// A loaded top bar, with or without its painted-eggs button. Installed while it lives.
+class FakeTopbar final : public shell::ITopbar {
+public:
+    explicit FakeTopbar(engine::RectTransform* eggsButton) : m_Button(eggsButton) {
+        shell::Topbar::SetFinder([this] { return this; });
+    }
+    ~FakeTopbar() override { shell::Topbar::SetFinder(nullptr); }
+    engine::RectTransform* GetPaintedEggsButtonRect() const override { return m_Button; }
+
+private:
+    engine::RectTransform* m_Button;
+};
 
 class ModelTest : public shell_test::ShellTest {
 protected:
@@ -61,6 +91,8 @@ protected:
     std::vector<Heard> TakeHeard();
 
     std::string Stored(std::string_view key) const { return settings->GetString(key); }
+    // What the item-unlock form fires when its popup closes.
+    void ReportPopupClosed(int32_t nextIndex);
 
     shell_test::TempPrefs prefs;
     framework::SettingComponent* settings = nullptr;
