@@ -14,6 +14,7 @@
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -36,6 +37,7 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<ObjectPoolComponent>("ObjectPoolComponent");
     ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
     ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+    ComponentRegistry::Register<SceneComponent>("SceneComponent");
     ComponentRegistry::Register<SettingComponent>("SettingComponent");
     ComponentRegistry::Register<SoundComponent>("SoundComponent");
     ComponentRegistry::Register<UIComponent>("UIComponent");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/HotfixEntry.h"
+#include "game/standins/StandInLevel.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -24,6 +25,8 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    // After the layers below, so that a level controller of the play field keeps its name.
+    StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

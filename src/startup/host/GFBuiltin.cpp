@@ -21,6 +21,7 @@
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -47,6 +48,7 @@ struct Accessors {
     Ref<framework::LocalizationComponent> localization;
     Ref<framework::ProcedureComponent> procedure;
     Ref<framework::ResourceComponent> resource;
+    Ref<framework::SceneComponent> scene;
     Ref<framework::SettingComponent> setting;
     Ref<framework::SoundComponent> sound;
     Ref<framework::UIComponent> ui;
@@ -79,7 +81,7 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, file-system, network or scene component yet.
+// The framework has no data-node, file-system or network component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -120,7 +122,7 @@ framework::ResourceComponent* GFBuiltin::Resource() {
     return A().resource.Get();
 }
 framework::SceneComponent* GFBuiltin::Scene() {
-    return nullptr;
+    return A().scene.Get();
 }
 framework::SettingComponent* GFBuiltin::Setting() {
     return A().setting.Get();
@@ -188,6 +190,7 @@ void GFBuiltin::Start() {
     a.procedure = GameEntry::GetComponent<framework::ProcedureComponent>();
     a.localization = GameEntry::GetComponent<framework::LocalizationComponent>();
     a.resource = GameEntry::GetComponent<framework::ResourceComponent>();
+    a.scene = GameEntry::GetComponent<framework::SceneComponent>();
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.sound = GameEntry::GetComponent<framework::SoundComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();

@@ -173,7 +173,7 @@ TEST_F(LaunchSceneTest, FrameShowsTheLogoAndTheLoadingBarWithItsLabel) {
     EXPECT_TRUE(IsTrack(frame->GetPixel(static_cast<int>(bar.x + bar.width * 0.5f), y)));
     EXPECT_TRUE(IsTrack(frame->GetPixel(static_cast<int>(bar.x + bar.width * 0.9f), y)));
     EXPECT_GT(Count(*frame, ScreenRect("BuiltinView/LoadingProgress/Label"), IsBrownInk), 300);
-    EXPECT_GT(Count(*frame, ScreenRect("BuiltinView/Logo"), IsCatYellow), 2000);
+    EXPECT_GT(Count(*frame, ScreenRect("BuiltinView/LoadingProgress/Logo"), IsCatYellow), 2000);
     EXPECT_FALSE(Find("BuiltinView/TipsDialog")->GetGameObject()->ActiveSelf());
 }
 
