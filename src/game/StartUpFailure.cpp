@@ -30,9 +30,9 @@ void StartUpFailure::ShowLoadFailure(std::string_view what) {
     startup::BuiltinViewComponent* view = GFBuiltin::BuiltinView();
     if (!view) return; // the error line already went to the log
     S().dialogShown = true;
-    view->ShowDialog("加载失败",
-                     engine::text::Format("游戏数据没能读取：{0}\n请检查存储空间后重试。", what), "重试",
-                     "退出游戏", [] { GFBuiltin::Shutdown(framework::ShutdownType::Restart); }, &Quit);
+    view->ShowDialog(
+        "加载失败", engine::text::Format("游戏数据没能读取：{0}\n请检查存储空间后重试。", what), "重试", "退出游戏",
+        [] { GFBuiltin::Shutdown(framework::ShutdownType::Restart); }, &Quit);
 }
 
 bool StartUpFailure::OnSceneLoadFailed() {

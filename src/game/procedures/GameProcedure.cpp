@@ -26,12 +26,14 @@ void GameProcedure::OnEnter(framework::ProcedureOwner& procedureOwner) {
     procedure = &procedureOwner;
     if (framework::BaseComponent* base = GF::Base(); base && base->IsGamePaused()) base->ResumeGame();
     if (framework::EventComponent* events = GF::Event())
-        events->Subscribe(shell::GameplayEventArgs::EventId(), EventHandler::Bind<&GameProcedure::OnGameplayEvent>(this));
+        events->Subscribe(shell::GameplayEventArgs::EventId(),
+                          EventHandler::Bind<&GameProcedure::OnGameplayEvent>(this));
     const auto* level = procedureOwner.GetData<engine::Ref<framework::EntityLogic>>(MenuProcedure::P_LevelEntity);
     m_Level = level ? *level : engine::Ref<framework::EntityLogic>();
     procedureOwner.RemoveData(MenuProcedure::P_LevelEntity);
     framework::EntityLogic* lv = m_Level.Get();
-    engine::Log::Info("Enter GameProcedure, level entity: " + (lv ? lv->GetGameObject()->GetName() : std::string("null")));
+    engine::Log::Info("Enter GameProcedure, level entity: " +
+                      (lv ? lv->GetGameObject()->GetName() : std::string("null")));
     uiTopbar.Reset();
     m_MusicSerialId = 0;
     m_Entry = std::make_shared<bool>(true);
@@ -50,10 +52,10 @@ kit::Task<void> GameProcedure::OpenTopbarAndPlayMusic(std::weak_ptr<bool> entry)
     uiTopbar = topbar;
     if (framework::SoundComponent* sound = GF::Sound())
         m_MusicSerialId = shell::SoundExtension::PlaySound(*sound, shell::MusicNames::BGM1);
+    if (m_MusicSerialId > 0) framework::Log::Info("背景音乐开始播放: BGM1 ({0})", m_MusicSerialId);
 }
 
-void GameProcedure::OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds,
-                             float realElapseSeconds) {
+void GameProcedure::OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) {
     ProcedureBase::OnUpdate(procedureOwner, elapseSeconds, realElapseSeconds);
     FrameClocks::Step(this, elapseSeconds);
 }

@@ -45,8 +45,7 @@ void MenuProcedure::OnEnter(framework::ProcedureOwner& procedureOwner) {
     ShowLevel(m_Entry);
 }
 
-void MenuProcedure::OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds,
-                             float realElapseSeconds) {
+void MenuProcedure::OnUpdate(framework::ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) {
     ProcedureBase::OnUpdate(procedureOwner, elapseSeconds, realElapseSeconds);
     FrameClocks::Step(this, elapseSeconds);
 }

@@ -222,15 +222,13 @@ void PreloadProcedure::LoadConfigsAndTables() {
         data::DataTableExtension::LoadDataTable(*tables, name, useBytes, this);
 }
 
-PreloadProcedure::LanguageChoice PreloadProcedure::ChooseLanguage(framework::Language saved,
-                                                                  framework::Language system) {
+PreloadProcedure::LanguageChoice
+PreloadProcedure::ChooseLanguage(const framework::DataTable<data::LanguagesTable>* table, framework::Language saved,
+                                 framework::Language system) {
     using framework::Language;
     LanguageChoice choice;
     const Language language = saved == Language::Unspecified ? system : saved;
     const std::string name(framework::EnumMemberName(language));
-    framework::DataTableComponent* tables = GFBuiltin::DataTable();
-    const framework::DataTable<data::LanguagesTable>* table =
-        tables ? tables->GetDataTable<data::LanguagesTable>() : nullptr;
     const data::LanguagesTable* row = nullptr;
     if (table)
         for (const data::LanguagesTable& r : table->Rows())
@@ -255,8 +253,8 @@ PreloadProcedure::LanguageChoice PreloadProcedure::ChooseLanguage(framework::Lan
     }
     choice.language = fallback;
     choice.row = row;
-    choice.assetName = row && !row->AssetName().empty() ? row->AssetName()
-                                                        : std::string(framework::EnumMemberName(fallback));
+    choice.assetName =
+        row && !row->AssetName().empty() ? row->AssetName() : std::string(framework::EnumMemberName(fallback));
     return choice;
 }
 
@@ -269,7 +267,9 @@ void PreloadProcedure::LoadLanguage() {
         return;
     }
     const framework::Language system = localization->GetSystemLanguage();
-    const LanguageChoice choice = ChooseLanguage(shell::SettingExtension::GetLanguage(*setting), system);
+    framework::DataTableComponent* tables = GFBuiltin::DataTable();
+    const LanguageChoice choice = ChooseLanguage(tables ? tables->GetDataTable<data::LanguagesTable>() : nullptr,
+                                                 shell::SettingExtension::GetLanguage(*setting), system);
     shell::SettingExtension::SetLanguage(*setting, choice.language, false);
     GFBuiltin::Log(engine::text::Format("初始化游戏设置. 游戏语言:{0},系统语言:{1}", choice.language, system));
     shell::LocalizationExtension::LoadLanguage(*localization, choice.assetName, this);
@@ -366,8 +366,8 @@ void PreloadProcedure::InitFrameworkSettings() {
     }
 
     if (framework::SettingComponent* setting = GFBuiltin::Setting()) {
-        using shell::SoundGroup;
         using shell::SettingExtension;
+        using shell::SoundGroup;
         auto rowOf = [&soundRows](SoundGroup group) -> const data::SoundGroupTable* {
             auto it = soundRows.find(shell::EnumMemberName(group));
             if (it != soundRows.end()) return it->second;
@@ -380,7 +380,8 @@ void PreloadProcedure::InitFrameworkSettings() {
         for (int i = 0; i < 4; ++i) {
             rows[i] = rowOf(muted[i]);
             const bool mute = rows[i] ? rows[i]->Mute() : false;
-            SettingExtension::SetMediaMute(*setting, muted[i], SettingExtension::GetMediaMute(*setting, muted[i], mute));
+            SettingExtension::SetMediaMute(*setting, muted[i],
+                                           SettingExtension::GetMediaMute(*setting, muted[i], mute));
         }
         for (int i = 0; i < 2; ++i) {
             const float volume = rows[i] ? rows[i]->Volume() : 1.f;
@@ -396,8 +397,8 @@ void PreloadProcedure::InitFrameworkSettings() {
 void PreloadProcedure::PreloadRedLotteryUIForm() {
     shell::UIParams* params = shell::UIParams::Create();
     params->Set("IsPreload", true);
-    m_PreloadRedLotteryUIFormId = shell::UIExtension::OpenUIForm(GFBuiltin::UI(), shell::UIViews::RedLotteryUIForm,
-                                                                 params);
+    m_PreloadRedLotteryUIFormId =
+        shell::UIExtension::OpenUIForm(GFBuiltin::UI(), shell::UIViews::RedLotteryUIForm, params);
     GFBuiltin::Log("开始预加载RedLotteryUIForm...");
 }
 

@@ -52,7 +52,8 @@
 
 namespace framework {
 class GameEventArgs;
-}
+template <class T> class DataTable;
+} // namespace framework
 
 namespace data {
 class LanguagesTable;
@@ -81,14 +82,15 @@ public:
     // in single precision.
     static float Smooth(float smooth, int loaded, int total, float elapse);
 
-    // The language to use and the row that names its file (nullptr when the table has none):
-    // the saved one when it has a row, else the smallest row's, else ChineseSimplified.
+    // The language to use and the file to load: the saved language (the system's when none is
+    // saved) when the table has a row for it, else the smallest row's, else ChineseSimplified.
     struct LanguageChoice {
         framework::Language language = framework::Language::ChineseSimplified;
         const data::LanguagesTable* row = nullptr;
         std::string assetName;
     };
-    static LanguageChoice ChooseLanguage(framework::Language saved, framework::Language system);
+    static LanguageChoice ChooseLanguage(const framework::DataTable<data::LanguagesTable>* table,
+                                         framework::Language saved, framework::Language system);
 
 protected:
     void OnEnter(framework::ProcedureOwner& procedureOwner) override;
