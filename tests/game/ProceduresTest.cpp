@@ -8,6 +8,7 @@
 #include "GameTestSupport.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/PlayerDataModel.h"
+#include "data/models/SignInRewardDataModel.h"
 #include "data/tables/rows/LanguagesTable.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Text.h"
@@ -301,6 +302,19 @@ TEST_F(ProceduresTest, TheClocksRunOnGameTimeAndATimedOutOfferIsCancelledBeforeI
               (std::vector<std::string>{"AuctionItemUnlocked:3", "TriggerAuctionEvent:7", "MerchantEventCancelled:5"}));
     EXPECT_TRUE(cancelledWhenHeard);
     EXPECT_EQ(log.Count("拍卖事件超时：ID=5"), 1);
+}
+
+TEST_F(ProceduresTest, TheGameAdvancesTheSignInModelsOnlineTimeOnlyWhileTimeRuns) {
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(BootToGame<game::GameProcedure>());
+    auto* signIn = shell::GF::DataModel()->GetOrCreate<data::SignInRewardDataModel>();
+    const std::string before = signIn->GetFormattedOnlineTime();
+    for (int i = 0; i < 65; ++i) Frame(1.0); // 65 s of play
+    const std::string after = signIn->GetFormattedOnlineTime();
+    EXPECT_NE(after, before);
+    GFBuiltin::Base()->PauseGame();
+    for (int i = 0; i < 65; ++i) Frame(1.0);
+    EXPECT_EQ(signIn->GetFormattedOnlineTime(), after);
 }
 
 TEST_F(ProceduresTest, GoingHomeAndBackRebuildsTheStageWithOneSubscriptionAndTheMusicAgain) {

@@ -3,9 +3,13 @@
 #include <optional>
 #include <string_view>
 
+#include "data/models/AuctionDataModel.h"
+#include "data/models/SignInRewardDataModel.h"
 #include "framework/core/FrameworkLog.h"
 #include "framework/event/EventComponent.h"
+#include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
+#include "shell/host/GF.h"
 #include "shell/params/RefParams.h"
 #include "startup/host/GFBuiltin.h"
 
@@ -37,8 +41,25 @@ void FrameClocks::SetModels(Models models) {
 }
 
 FrameClocks::Models FrameClocks::RegistryModels() {
-    // The sign-in and auction models join here once they are stored models of the registry.
-    return Models{};
+    // A registry that is not there yet (or any more) skips the frame's step.
+    Models models;
+    models.UpdateOnlineTime = [](float elapse) {
+        if (shell::DataModelComponent* registry = shell::GF::DataModel())
+            registry->GetOrCreate<data::SignInRewardDataModel>()->UpdateOnlineTime(elapse);
+    };
+    models.UpdateAuction = [](float elapse, const ItemCallback& onTriggered, const ItemCallback& onCoolingEnded,
+                              const ItemCallback& onTimedOut) {
+        shell::DataModelComponent* registry = shell::GF::DataModel();
+        if (!registry) return;
+        registry->GetOrCreate<data::AuctionDataModel>()->UpdateAuction(
+            elapse, [&onTriggered](int32_t id) { onTriggered(id); },
+            [&onCoolingEnded](int32_t id) { onCoolingEnded(id); }, [&onTimedOut](int32_t id) { onTimedOut(id); });
+    };
+    models.CancelAuctionEvent = [](int itemId) {
+        if (shell::DataModelComponent* registry = shell::GF::DataModel())
+            registry->GetOrCreate<data::AuctionDataModel>()->CancelAuctionEvent(itemId);
+    };
+    return models;
 }
 
 void FrameClocks::Step(const void* sender, float elapseSeconds) {

@@ -16,7 +16,8 @@
 //                        cooling and saves), then "MerchantEventCancelled" = id is fired and
 //                        "拍卖事件超时：ID={0}" logged, so a listener reads the model already reset.
 // The models are reached through Models: by default the data-model registry's sign-in and
-// auction models; tests put their own in. A missing registry or model skips its part.
+// auction models (got or created each frame, so a model released by a pause comes back from
+// the store); tests put their own in. Without a registry the step does nothing.
 // Main thread only.
 #include <functional>
 
