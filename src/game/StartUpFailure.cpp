@@ -30,6 +30,8 @@ void StartUpFailure::ShowLoadFailure(std::string_view what) {
     startup::BuiltinViewComponent* view = GFBuiltin::BuiltinView();
     if (!view) return; // the error line already went to the log
     S().dialogShown = true;
+    // The file's name is enough for the player (and for support); the folders are the game's.
+    if (size_t slash = what.find_last_of('/'); slash != std::string_view::npos) what.remove_prefix(slash + 1);
     view->ShowDialog(
         "加载失败", engine::text::Format("游戏数据没能读取：{0}\n请检查存储空间后重试。", what), "重试", "退出游戏",
         [] { GFBuiltin::Shutdown(framework::ShutdownType::Restart); }, &Quit);
