@@ -4,6 +4,7 @@
 
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
+#include "game/standins/StandInLevel.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -25,6 +26,8 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    // After the layers below, so that a level controller of the play field keeps its name.
+    StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

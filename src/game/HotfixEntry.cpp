@@ -10,6 +10,7 @@
 #include "framework/procedure/ProcedureComponent.h"
 #include "game/GameProcedures.h"
 #include "game/procedures/PreloadProcedure.h"
+#include "shell/await/AwaitExtension.h"
 #include "shell/config/AppConfigs.h"
 #include "startup/host/GFBuiltin.h"
 #include "startup/view/BuiltinViewComponent.h"
@@ -20,6 +21,8 @@ using startup::GFBuiltin;
 
 void HotfixEntry::StartHotfixLogic(bool enableHotfix) {
     framework::Log::Info("Hotfix Enable:{0}", enableHotfix);
+    // Every awaited form, entity and load of the game ends through these handlers.
+    shell::AwaitExtension::SubscribeEvent();
     framework::FsmComponent* fsm = GFBuiltin::Fsm();
     if (!fsm || !GFBuiltin::Procedure()) {
         StopStartUp("the framework has no state-machine or procedure component");

@@ -2,7 +2,8 @@
 // The game module's entry, called once per start-up by the boot layer's hand-over (found by the
 // name "HotfixEntry"."StartHotfixLogic"), with false: no code was loaded at run time.
 //
-//   1. logs "Hotfix Enable:{flag}" ("Hotfix Enable:False");
+//   1. logs "Hotfix Enable:{flag}" ("Hotfix Enable:False") and subscribes the awaitable
+//      helpers (AwaitExtension::SubscribeEvent);
 //   2. destroys the boot procedure machine (this ends the hand-over, the caller);
 //   3. waits for the application configuration (AppConfigs::GetInstanceSync; the call returns
 //      to the boot layer here when the configuration still has to load);
