@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/text/JsonDepth.h"
 
 namespace engine {
 
@@ -71,29 +72,6 @@ std::string TimestampNow() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
-}
-
-// True when arrays and objects nest deeper than the limit (strings skipped). The parser recurses
-// and allocates per level, so a file of nothing but '[' is refused before it reaches it.
-bool NestedDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
 }
 
 // Reads one typed value; false when the entry is not one of the four forms.
@@ -178,7 +156,8 @@ std::string PreferenceStore::ReadValues(std::map<std::string, Value, std::less<>
         text.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad()) return "can't be read";
     if (text.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    if (NestedDeeperThan(text, kMaxDepth)) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (engine::text::JsonNestedDeeperThan(text, kMaxDepth))
+        return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
 
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return "not valid JSON";

@@ -5,49 +5,11 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/text/Ascii.h"
+#include "engine/text/JsonDepth.h"
 #include "framework/helpers/IJsonHelper.h"
 
 namespace startup {
-
-namespace {
-
-// Nesting depth of the JSON text, counted outside strings; stops counting past limit.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 VersionInfo::ParseResult VersionInfo::Parse(std::string_view text, VersionInfo& out, std::string* error) {
     auto invalid = [error](std::string why) {
@@ -55,7 +17,7 @@ VersionInfo::ParseResult VersionInfo::Parse(std::string_view text, VersionInfo& 
         return ParseResult::Invalid;
     };
     if (text.size() > kMaxBytes) return invalid("the file is larger than " + std::to_string(kMaxBytes) + " bytes");
-    if (NestingDepth(text, kMaxDepth) > kMaxDepth) return invalid("the file is nested too deeply");
+    if (engine::text::JsonNestedDeeperThan(text, kMaxDepth)) return invalid("the file is nested too deeply");
     nlohmann::ordered_json doc;
     try {
         doc = framework::JsonUtility::ToObject(text);
@@ -157,7 +119,7 @@ bool VersionInfo::IsApplicable(std::string_view applicable, std::string_view app
         size_t bar = applicable.find('|', start);
         std::string_view entry =
             applicable.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-        if (Trim(entry) == appVersion) return true;
+        if (engine::text::TrimAscii(entry) == appVersion) return true;
         if (bar == std::string_view::npos) return false;
         start = bar + 1;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/text/JsonDepth.h"
 #include "engine/text/Utf8.h"
 
 namespace data::save {
@@ -150,50 +151,13 @@ void Writer::AppendString(std::string& out, std::string_view value) {
 
 // [SECTION] Reading
 
-namespace {
-
-// The deepest nesting of objects and arrays in text, looking past strings; stops counting once
-// the limit is passed.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '{':
-        case '[':
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
-            break;
-        case '}':
-        case ']':
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return deepest;
-}
-
-} // namespace
+namespace {} // namespace
 
 Json ParseSaveText(std::string_view text) {
     if (text.size() > kMaxSaveBytes)
         throw FormatError("the text is " + std::to_string(text.size()) + " bytes long, more than the " +
                           std::to_string(kMaxSaveBytes) + " a save may have");
-    if (NestingDepth(text, kMaxSaveDepth) > kMaxSaveDepth)
+    if (engine::text::JsonNestedDeeperThan(text, kMaxSaveDepth))
         throw FormatError("the text nests deeper than " + std::to_string(kMaxSaveDepth) + " levels");
     Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) throw FormatError("the text is not JSON");
