@@ -147,7 +147,7 @@ std::string CommandLineUsage() {
            "  --data-dir DIR      folder for saved data and the log\n"
            "                      (default $XDG_DATA_HOME/catgame or ~/.local/share/catgame)\n"
            "  --log-level LEVEL   debug, info, warning, error or fatal (default info)\n"
-           "  --scene NAME        first scene (default Launch, or EngineDemo without it)\n"
+           "  --scene NAME        first scene (default Login, else Launch when it is missing)\n"
            "  --help              show this text\n";
 }
 
