@@ -13,8 +13,8 @@
 #include "framework/ui/UIEvents.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "shell/await/AwaitExtension.h"
-#include "shell/entity/EntityTestSupport.h"
-#include "shell/ui/FormsTestSupport.h"
+#include "support/EntityTestSupport.h"
+#include "support/FormsTestSupport.h"
 
 using namespace shell;
 using entity_test::SampleEntity;
@@ -103,12 +103,13 @@ TEST_F(AwaitExtensionTest, AFormThatCanNotOpenOrIsClosedWhileLoadingGivesNone) {
 }
 
 TEST_F(AwaitExtensionTest, AFormWhoseAssetFailsFailsTheAwaitWithTheMessage) {
-    log.ExpectError("Can not load asset 'Assets/ZIVAvav/Prefabs/UI/GameOverUIForm.prefab'");
-    kit::Task<framework::UIFormLogic*> task = AwaitExtension::OpenUIFormAwait(ui, UIViews::GameOverUIForm);
+    // No rating dialog ships and the fixture writes none, so its asset is missing.
+    log.ExpectError("Can not load asset 'Assets/ZIVAvav/Prefabs/UI/RatingDialog.prefab'");
+    kit::Task<framework::UIFormLogic*> task = AwaitExtension::OpenUIFormAwait(ui, UIViews::RatingDialog);
     Step(3);
     ASSERT_TRUE(task.IsFaulted());
     EXPECT_EQ(ErrorOf(task.Exception()),
-              "Can not load asset 'Assets/ZIVAvav/Prefabs/UI/GameOverUIForm.prefab': it does not exist.");
+              "Can not load asset 'Assets/ZIVAvav/Prefabs/UI/RatingDialog.prefab': it does not exist.");
 }
 
 TEST_F(AwaitExtensionTest, AnEntityAwaitGivesTheLogicNoneWhenCancelledAndTheErrorWhenRefused) {

@@ -9,8 +9,8 @@
 #include "engine/world/Camera.h"
 #include "framework/core/FrameworkError.h"
 #include "shell/entity/EntityExtension.h"
-#include "shell/entity/EntityTestSupport.h"
-#include "shell/ui/FormsTestSupport.h"
+#include "support/EntityTestSupport.h"
+#include "support/FormsTestSupport.h"
 
 using namespace shell;
 using entity_test::BillboardEntity;

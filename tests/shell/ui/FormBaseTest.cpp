@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FormsTestSupport.h"
+#include "support/FormsTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"

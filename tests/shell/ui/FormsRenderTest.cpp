@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/FrameworkTestSupport.h"
+#include "support/FrameworkTestSupport.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FormsTestSupport.h"
+#include "support/FormsTestSupport.h"
 #include "data/tables/rows/UITable.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
@@ -131,7 +131,7 @@ TEST_F(UIExtensionTest, TheBagOfAnOpeningThatFailsLaterGoesBackToThePool) {
     UIParams* failing = UIParams::Create();
     failing->Set("Title", "x");
     const int failingId = failing->Id();
-    UIExtension::OpenUIForm(ui, UIViews::GameOverUIForm, failing); // no such asset here
+    UIExtension::OpenUIForm(ui, UIViews::RatingDialog, failing); // no such asset here
     UIParams* cancelled = UIParams::Create();
     cancelled->Set("Title", "y");
     const int cancelledId = cancelled->Id();
