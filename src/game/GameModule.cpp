@@ -4,6 +4,7 @@
 
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
+#include "scratch/ScratchTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -25,6 +26,7 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    scratch::RegisterScratchTypes();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }
