@@ -6,9 +6,12 @@
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/download/DownloadComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/localization/LocalizationKey.h"
+#include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
@@ -25,9 +28,12 @@ void RegisterFrameworkTypes() {
     ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
     ComponentRegistry::Register<DebuggerComponent>("DebuggerComponent");
     ComponentRegistry::Register<DownloadComponent>("DownloadComponent");
+    ComponentRegistry::Register<EntityComponent>("EntityComponent");
     ComponentRegistry::Register<EventComponent>("EventComponent");
     ComponentRegistry::Register<FsmComponent>("FsmComponent");
     ComponentRegistry::Register<LocalizationComponent>("LocalizationComponent");
+    ComponentRegistry::Register<LocalizationKey>("LocalizationKey");
+    ComponentRegistry::Register<ObjectPoolComponent>("ObjectPoolComponent");
     ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
     ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
     ComponentRegistry::Register<SettingComponent>("SettingComponent");

@@ -49,8 +49,9 @@ protected:
 
 private:
     bool m_EditorResourceMode = false;
-    std::string m_TextHelperTypeName = "CustomTextHelper";
-    std::string m_JsonHelperTypeName = "CustomJsonHelper";
+    // The scene names them; the framework knows no helper class of its own.
+    std::string m_TextHelperTypeName;
+    std::string m_JsonHelperTypeName;
     std::unique_ptr<ITextHelper> m_TextHelper;
     std::unique_ptr<IJsonHelper> m_JsonHelper;
     float m_GameSpeed = 1.f;

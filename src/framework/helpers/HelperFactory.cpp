@@ -1,5 +1,6 @@
 #include "framework/helpers/HelperFactory.h"
 
+#include "framework/core/FrameworkError.h"
 #include "framework/core/FrameworkLog.h"
 
 namespace framework {
@@ -38,6 +39,28 @@ std::unique_ptr<IJsonHelper> HelperFactory::JsonHelper(std::string_view typeName
 std::unique_ptr<ILocalizationHelper> HelperFactory::LocalizationHelper(std::string_view typeName) {
     return Create<ILocalizationHelper>("localization", typeName,
                                        [&](IHelperFactory& f) { return f.CreateLocalizationHelper(typeName); });
+}
+
+} // namespace framework
+
+namespace framework {
+
+IUIGroupHelper* IHelperFactory::AddUIGroupHelper(engine::GameObject&, std::string_view typeName) {
+    throw FrameworkError(TextUtility::Format("Can not find UI group helper type '{0}'.", typeName));
+}
+
+IUIGroupHelper* HelperFactory::UIGroupHelper(engine::GameObject& group, std::string_view typeName) {
+    if (typeName.empty()) return nullptr;
+    if (!g_Factory) {
+        Log::Error("No helper factory is installed; the UI group helper '{0}' is not used.", typeName);
+        return nullptr;
+    }
+    try {
+        return g_Factory->AddUIGroupHelper(group, typeName);
+    } catch (const std::exception& ex) {
+        Log::Error(ex.what());
+        return nullptr;
+    }
 }
 
 } // namespace framework

@@ -10,6 +10,11 @@
 #include "framework/helpers/IJsonHelper.h"
 #include "framework/helpers/ILocalizationHelper.h"
 #include "framework/helpers/ITextHelper.h"
+#include "framework/helpers/IUIGroupHelper.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace framework {
 
@@ -20,6 +25,9 @@ public:
     virtual std::unique_ptr<ITextHelper> CreateTextHelper(std::string_view typeName) = 0;
     virtual std::unique_ptr<IJsonHelper> CreateJsonHelper(std::string_view typeName) = 0;
     virtual std::unique_ptr<ILocalizationHelper> CreateLocalizationHelper(std::string_view typeName) = 0;
+    // Adds the helper component to the group's object; the object owns it. A factory that makes
+    // no UI group helpers throws for every name.
+    virtual IUIGroupHelper* AddUIGroupHelper(engine::GameObject& group, std::string_view typeName);
 };
 
 class HelperFactory {
@@ -32,6 +40,9 @@ public:
     static std::unique_ptr<ITextHelper> TextHelper(std::string_view typeName);
     static std::unique_ptr<IJsonHelper> JsonHelper(std::string_view typeName);
     static std::unique_ptr<ILocalizationHelper> LocalizationHelper(std::string_view typeName);
+    // The helper added to the group's object, or nullptr (with an error line, but none for an
+    // empty name).
+    static IUIGroupHelper* UIGroupHelper(engine::GameObject& group, std::string_view typeName);
 };
 
 } // namespace framework

@@ -21,8 +21,8 @@ public:
     LocalizationComponent(const LocalizationComponent&) = delete;
     LocalizationComponent& operator=(const LocalizationComponent&) = delete;
 
-    // The type name of the helper the scene asks for ("JsonLocalizationHelper" unless the
-    // scene's "localizationHelperTypeName" says otherwise).
+    // The type name of the helper the scene asks for ("localizationHelperTypeName"); empty
+    // when the scene names none.
     const std::string& GetHelperTypeName() const { return m_HelperTypeName; }
     // Takes ownership; nullptr removes the helper.
     void SetHelper(std::unique_ptr<ILocalizationHelper> helper);
@@ -37,7 +37,7 @@ private:
     void OnReadSuccess(const ReadSuccess& s);
     void OnReadFailure(const ReadFailure& f);
 
-    std::string m_HelperTypeName = "JsonLocalizationHelper";
+    std::string m_HelperTypeName;
     std::unique_ptr<ILocalizationHelper> m_OwnedHelper;
 };
 

@@ -14,9 +14,11 @@
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/download/DownloadComponent.h"
+#include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/setting/SettingComponent.h"
@@ -39,6 +41,7 @@ struct Accessors {
     Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
     Ref<framework::DownloadComponent> download;
+    Ref<framework::EntityComponent> entity;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
     Ref<framework::LocalizationComponent> localization;
@@ -47,6 +50,7 @@ struct Accessors {
     Ref<framework::SettingComponent> setting;
     Ref<framework::SoundComponent> sound;
     Ref<framework::UIComponent> ui;
+    Ref<framework::ObjectPoolComponent> objectPool;
     Ref<framework::WebRequestComponent> webRequest;
     Ref<BuiltinViewComponent> builtinView;
     Ref<engine::Camera> uiCamera;
@@ -75,7 +79,7 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, entity, file-system, network, scene or object-pool component yet.
+// The framework has no data-node, file-system, network or scene component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
@@ -92,7 +96,7 @@ framework::DownloadComponent* GFBuiltin::Download() {
     return A().download.Get();
 }
 framework::EntityComponent* GFBuiltin::Entity() {
-    return nullptr;
+    return A().entity.Get();
 }
 framework::EventComponent* GFBuiltin::Event() {
     return A().event.Get();
@@ -128,7 +132,7 @@ framework::UIComponent* GFBuiltin::UI() {
     return A().ui.Get();
 }
 framework::ObjectPoolComponent* GFBuiltin::ObjectPool() {
-    return nullptr;
+    return A().objectPool.Get();
 }
 framework::WebRequestComponent* GFBuiltin::WebRequest() {
     return A().webRequest.Get();
@@ -178,6 +182,7 @@ void GFBuiltin::Start() {
     a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
     a.download = GameEntry::GetComponent<framework::DownloadComponent>();
+    a.entity = GameEntry::GetComponent<framework::EntityComponent>();
     a.event = GameEntry::GetComponent<framework::EventComponent>();
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();
     a.procedure = GameEntry::GetComponent<framework::ProcedureComponent>();
@@ -186,6 +191,7 @@ void GFBuiltin::Start() {
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.sound = GameEntry::GetComponent<framework::SoundComponent>();
     a.ui = GameEntry::GetComponent<framework::UIComponent>();
+    a.objectPool = GameEntry::GetComponent<framework::ObjectPoolComponent>();
     a.webRequest = GameEntry::GetComponent<framework::WebRequestComponent>();
     a.builtinView = GameEntry::GetComponent<BuiltinViewComponent>();
 

@@ -33,6 +33,9 @@ public:
     std::unique_ptr<framework::ILocalizationHelper> CreateLocalizationHelper(std::string_view name) override {
         return HelperRegistry::CreateLocalizationHelper(name);
     }
+    framework::IUIGroupHelper* AddUIGroupHelper(engine::GameObject& group, std::string_view name) override {
+        return HelperRegistry::AddUIGroupHelper(group, name);
+    }
 };
 } // namespace
 

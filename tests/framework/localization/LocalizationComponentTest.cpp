@@ -70,7 +70,7 @@ TEST_F(LocalizationComponentTest, FailuresArriveAsFailureEvents) {
 }
 
 TEST_F(LocalizationComponentTest, HelperTypeNameComesFromTheScene) {
-    EXPECT_EQ(m_Localization->GetHelperTypeName(), "JsonLocalizationHelper");
+    EXPECT_EQ(m_Localization->GetHelperTypeName(), ""); // no class named by the framework itself
     engine::PrefabContext context(nullptr);
     m_Localization->Deserialize(nlohmann::json{{"localizationHelperTypeName", "OtherHelper"}}, context);
     EXPECT_EQ(m_Localization->GetHelperTypeName(), "OtherHelper");

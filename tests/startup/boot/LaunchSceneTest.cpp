@@ -21,6 +21,8 @@
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "startup/helpers/CustomUIGroupHelper.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
@@ -138,6 +140,15 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_NE(framework::TextUtility::GetTextHelper(), nullptr);
     EXPECT_NE(framework::JsonUtility::GetJsonHelper(), nullptr);
     EXPECT_NE(GFBuiltin::Localization()->GetLocalizationHelper(), nullptr);
+    // The UI groups get theirs by the type name the scene gives, under the root canvas.
+    EXPECT_NE(GFBuiltin::Entity(), nullptr);
+    EXPECT_NE(GFBuiltin::ObjectPool(), nullptr);
+    ASSERT_TRUE(GFBuiltin::UI()->AddUIGroup("Dialog", 200));
+    framework::UIGroup* group = GFBuiltin::UI()->GetUIGroup("Dialog");
+    auto* helper = dynamic_cast<startup::CustomUIGroupHelper*>(group->Helper());
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetCachedCanvas()->GetSortingOrder(), 200);
+    EXPECT_EQ(group->Handle()->GetTransform()->GetParent(), GFBuiltin::RootCanvas()->GetTransform());
 
     Frames(10); // nothing retries
     EXPECT_EQ(log.Count(kMissingEntry, engine::LogLevel::Fatal), 1);
