@@ -50,6 +50,18 @@ protected:
     void OnRelease() override { Trace().push_back("release:Broken"); }
 };
 
+// Fails its creation while failNext is set.
+class FlakyLoadModel : public DataModelBase {
+public:
+    static inline bool failNext = false;
+
+protected:
+    void OnCreate(shell::RefParams*) override {
+        if (failNext) throw std::runtime_error("store unreadable");
+    }
+    void OnRelease() override { Trace().push_back("release:Flaky"); }
+};
+
 class AbstractModel : public DataModelBase {
 public:
     virtual void Rules() = 0;
@@ -184,6 +196,25 @@ TEST_F(DataModelTest, AModelThatFailsToLoadIsNotRegisteredAndNeverSaves) {
     EXPECT_EQ(framework::ReferencePool::GetInfo<BrokenLoadModel>().UsingCount, 0); // back in the pool
     registry->ReleaseAll();
     EXPECT_TRUE(Trace().empty()); // its half-loaded state is never written over the save
+}
+
+TEST_F(DataModelTest, AFailedCreationGivesTheObjectBackSoTheSameOneComesNextTime) {
+    FlakyLoadModel::failNext = false;
+    FlakyLoadModel* first = registry->GetOrCreate<FlakyLoadModel>();
+    registry->ReleaseDataModel<FlakyLoadModel>();
+    Trace().clear();
+
+    FlakyLoadModel::failNext = true;
+    shell::RefParams* bag = shell::RefParams::Create();
+    EXPECT_THROW(registry->CreateDataModel<FlakyLoadModel>(bag), std::runtime_error);
+    EXPECT_TRUE(Trace().empty()); // no release hook, so nothing half-made was saved
+    EXPECT_EQ(framework::ReferencePool::GetInfo<FlakyLoadModel>().UsingCount, 0);
+    EXPECT_TRUE(framework::ReferencePool::IsInUse(bag)); // still the caller's
+    framework::ReferencePool::Release(bag);
+
+    FlakyLoadModel::failNext = false;
+    EXPECT_EQ(registry->GetOrCreate<FlakyLoadModel>(), first);
+    EXPECT_EQ(registry->Count(), 1);
 }
 
 TEST_F(DataModelTest, PairsCompareHashAndPrintByClassAndId) {
