@@ -111,6 +111,16 @@ bool ObjectPoolBase::UnspawnTargetBase(const engine::Object* target) {
     return false;
 }
 
+void ObjectPoolBase::UnspawnAll() {
+    // Snapshot: a give-back may release entries when the pool is over capacity.
+    std::vector<ObjectBase*> out;
+    for (const Slot& s : m_Slots)
+        if (s.spawned) out.push_back(s.entry);
+    for (ObjectBase* e : out)
+        if (std::any_of(m_Slots.begin(), m_Slots.end(), [e](const Slot& s) { return s.entry == e && s.spawned; }))
+            UnspawnBase(e);
+}
+
 bool ObjectPoolBase::HasTarget(const engine::Object* target) const {
     if (!target) return false;
     return std::any_of(m_Slots.begin(), m_Slots.end(),

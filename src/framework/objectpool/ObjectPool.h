@@ -11,6 +11,7 @@
 //                             seconds), then, while the pool holds more than Capacity entries,
 //                             the free ones with the lowest priority and oldest use first
 //   ReleaseAllUnused()        releases every free entry
+//   UnspawnAll()              gives back every entry that is out
 // Locked entries and entries whose CustomCanReleaseFlag is false are never released while the
 // pool lives. Every AutoReleaseInterval seconds of real time the pool runs Release by itself;
 // setting the capacity or the expiry time runs it at once. Destroying the pool releases every
@@ -56,6 +57,8 @@ public:
 
     void Release();
     void ReleaseAllUnused();
+    // Gives back every entry that is out.
+    void UnspawnAll();
     // True while the pool holds an entry for that target.
     bool HasTarget(const engine::Object* target) const;
 

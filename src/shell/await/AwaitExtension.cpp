@@ -1,0 +1,306 @@
+#include "shell/await/AwaitExtension.h"
+
+#include <set>
+#include <unordered_map>
+
+#include "framework/datatable/DataTableEvents.h"
+#include "framework/download/DownloadComponent.h"
+#include "framework/download/DownloadEvents.h"
+#include "framework/entity/EntityEvents.h"
+#include "framework/entity/EntityLogic.h"
+#include "framework/event/EventComponent.h"
+#include "framework/ui/UIComponent.h"
+#include "framework/ui/UIEvents.h"
+#include "framework/webrequest/WebRequestComponent.h"
+#include "framework/webrequest/WebRequestEvents.h"
+#include "shell/params/UIParams.h"
+#include "shell/ui/FrameworkComponents.h"
+#include "shell/ui/UIExtension.h"
+
+namespace shell {
+
+using framework::Log;
+
+namespace {
+using FormSource = kit::TaskCompletionSource<framework::UIFormLogic*>;
+using EntitySource = kit::TaskCompletionSource<framework::EntityLogic*>;
+using BoolSource = kit::TaskCompletionSource<bool>;
+using WebParams = AwaitParams<WebRequestResult*>;
+using DownloadParams = AwaitParams<DownloadResult*>;
+
+struct State {
+    std::unordered_map<int, std::shared_ptr<FormSource>> uiFormTask;
+    std::unordered_map<int, std::shared_ptr<EntitySource>> entityTask;
+    std::unordered_map<std::string, std::shared_ptr<BoolSource>> dataTableTask;
+    std::set<int> webSerialIds;
+    std::vector<WebRequestResult*> delayReleaseWebResult;
+    std::set<int> downloadSerialIds;
+    std::vector<DownloadResult*> delayReleaseDownloadResult;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+template <class Map, class Key> auto Take(Map& map, const Key& key) {
+    typename Map::mapped_type source;
+    if (auto it = map.find(key); it != map.end()) {
+        source = std::move(it->second);
+        map.erase(it);
+    }
+    return source;
+}
+
+std::exception_ptr Failure(const std::string& message) {
+    return std::make_exception_ptr(framework::FrameworkError(message));
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+void OnOpenUIFormSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::OpenUIFormSuccessEventArgs&>(e);
+    if (auto source = Take(S().uiFormTask, ne.SerialId)) {
+        framework::UIForm* form = ne.Form.Get();
+        source->SetResult(form ? form->Logic() : nullptr);
+    }
+}
+
+void OnOpenUIFormFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
+    auto source = Take(S().uiFormTask, ne.SerialId);
+    if (!source) return;
+    // Closed while it loaded: nothing opened, and whoever waits goes on with none.
+    if (ne.Cancelled) {
+        source->SetResult(nullptr);
+        return;
+    }
+    Log::Error(ne.ErrorMessage);
+    source->SetException(Failure(ne.ErrorMessage));
+}
+
+void OnShowEntitySuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::ShowEntitySuccessEventArgs&>(e);
+    if (auto source = Take(S().entityTask, ne.EntityId)) {
+        framework::Entity* entity = ne.Entity.Get();
+        source->SetResult(entity ? entity->Logic() : nullptr);
+    }
+}
+
+void OnShowEntityFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::ShowEntityFailureEventArgs&>(e);
+    auto source = Take(S().entityTask, ne.EntityId);
+    if (!source) return;
+    if (ne.Cancelled) {
+        source->SetResult(nullptr);
+        return;
+    }
+    Log::Error(ne.ErrorMessage);
+    source->SetException(Failure(ne.ErrorMessage));
+}
+
+void OnLoadDataTableSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
+    if (auto source = Take(S().dataTableTask, ne.DataTableAssetName)) {
+        Log::Info("Load data table '{0}' OK.", ne.DataTableAssetName);
+        source->SetResult(true);
+    }
+}
+
+void OnLoadDataTableFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
+    if (auto source = Take(S().dataTableTask, ne.DataTableAssetName)) {
+        Log::Error("Can not load data table '{0}' from '{1}' with error message '{2}'.", ne.DataTableAssetName,
+                   ne.DataTableAssetName, ne.ErrorMessage);
+        source->SetResult(false);
+    }
+}
+
+// Web requests and downloads: results live until no request of their kind is pending.
+template <class Result> void ReleaseWhenIdle(std::set<int>& pending, std::vector<Result*>& results, int serialId) {
+    pending.erase(serialId);
+    if (!pending.empty()) return;
+    std::vector<Result*> done;
+    done.swap(results);
+    for (Result* r : done)
+        if (framework::ReferencePool::IsInUse(r)) framework::ReferencePool::Release(r);
+}
+
+void WebDone(int serialId, const void* userData, bool ok, std::vector<uint8_t> bytes, const std::string& message) {
+    State& s = S();
+    if (!s.webSerialIds.count(serialId)) return;
+    // Ours: the user data is the AwaitParams this class handed over.
+    auto* params = const_cast<WebParams*>(static_cast<const WebParams*>(userData));
+    if (params) {
+        WebRequestResult* result = ok ? WebRequestResult::Create(std::move(bytes), false, {}, params->UserData)
+                                      : WebRequestResult::Create({}, true, message, params->UserData);
+        s.delayReleaseWebResult.push_back(result);
+        auto source = params->Source;
+        framework::ReferencePool::Release(params);
+        if (source) source->SetResult(result);
+    }
+    ReleaseWhenIdle(s.webSerialIds, s.delayReleaseWebResult, serialId);
+}
+
+void OnWebRequestSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::WebRequestSuccessEventArgs&>(e);
+    WebDone(ne.SerialId, ne.UserData, true, ne.GetWebResponseBytes(), {});
+}
+
+void OnWebRequestFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::WebRequestFailureEventArgs&>(e);
+    WebDone(ne.SerialId, ne.UserData, false, {}, ne.ErrorMessage);
+}
+
+void DownloadDone(int serialId, const void* userData, bool ok, const std::string& message) {
+    State& s = S();
+    if (!s.downloadSerialIds.count(serialId)) return;
+    auto* params = const_cast<DownloadParams*>(static_cast<const DownloadParams*>(userData));
+    if (params) {
+        DownloadResult* result = DownloadResult::Create(!ok, ok ? std::string() : message, params->UserData);
+        s.delayReleaseDownloadResult.push_back(result);
+        auto source = params->Source;
+        framework::ReferencePool::Release(params);
+        if (source) source->SetResult(result);
+    }
+    ReleaseWhenIdle(s.downloadSerialIds, s.delayReleaseDownloadResult, serialId);
+}
+
+void OnDownloadSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::DownloadSuccessEventArgs&>(e);
+    DownloadDone(ne.SerialId, ne.UserData, true, {});
+}
+
+void OnDownloadFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::DownloadFailureEventArgs&>(e);
+    DownloadDone(ne.SerialId, ne.UserData, false, ne.ErrorMessage);
+}
+
+struct Subscription {
+    int id;
+    framework::EventHandler handler;
+};
+const std::vector<Subscription>& Subscriptions() {
+    using framework::EventHandler;
+    static const std::vector<Subscription> list = {
+        {framework::OpenUIFormSuccessEventArgs::EventId(), EventHandler(&OnOpenUIFormSuccess)},
+        {framework::OpenUIFormFailureEventArgs::EventId(), EventHandler(&OnOpenUIFormFailure)},
+        {framework::ShowEntitySuccessEventArgs::EventId(), EventHandler(&OnShowEntitySuccess)},
+        {framework::ShowEntityFailureEventArgs::EventId(), EventHandler(&OnShowEntityFailure)},
+        {framework::LoadDataTableSuccessEventArgs::EventId(), EventHandler(&OnLoadDataTableSuccess)},
+        {framework::LoadDataTableFailureEventArgs::EventId(), EventHandler(&OnLoadDataTableFailure)},
+        {framework::WebRequestSuccessEventArgs::EventId(), EventHandler(&OnWebRequestSuccess)},
+        {framework::WebRequestFailureEventArgs::EventId(), EventHandler(&OnWebRequestFailure)},
+        {framework::DownloadSuccessEventArgs::EventId(), EventHandler(&OnDownloadSuccess)},
+        {framework::DownloadFailureEventArgs::EventId(), EventHandler(&OnDownloadFailure)},
+    };
+    return list;
+}
+} // namespace
+
+void AwaitExtension::SubscribeEvent() {
+    framework::EventComponent* events = fw::Event();
+    if (!events) {
+        Log::Error("AwaitExtension: there is no event component to subscribe to.");
+        return;
+    }
+    for (const Subscription& s : Subscriptions())
+        if (!events->Check(s.id, s.handler)) events->Subscribe(s.id, s.handler);
+}
+
+kit::Task<framework::UIFormLogic*> AwaitExtension::OpenUIFormAwait(framework::UIComponent* ui, UIViews viewId,
+                                                                   UIParams* params) {
+    const int serialId = UIExtension::OpenUIForm(ui, viewId, params);
+    if (serialId < 0) return kit::Task<framework::UIFormLogic*>::FromResult(nullptr);
+    auto source = std::make_shared<FormSource>();
+    S().uiFormTask[serialId] = source;
+    return source->GetTask();
+}
+
+kit::Task<framework::UIFormLogic*> AwaitExtension::OpenUIFormAwait(framework::UIComponent* ui,
+                                                                   std::string_view uiFormAssetName,
+                                                                   std::string_view uiGroupName, int,
+                                                                   bool pauseCoveredUIForm, std::any userData) {
+    if (!ui) return kit::Task<framework::UIFormLogic*>::FromException(Failure("UI component is invalid."));
+    try {
+        const int serialId = ui->OpenUIForm(uiFormAssetName, uiGroupName, pauseCoveredUIForm, std::move(userData));
+        auto source = std::make_shared<FormSource>();
+        S().uiFormTask[serialId] = source;
+        return source->GetTask();
+    } catch (...) {
+        return kit::Task<framework::UIFormLogic*>::FromException(std::current_exception());
+    }
+}
+
+kit::Task<framework::EntityLogic*> AwaitExtension::RegisterEntity(int entityId) {
+    auto source = std::make_shared<EntitySource>();
+    S().entityTask[entityId] = source;
+    return source->GetTask();
+}
+
+kit::Task<framework::EntityLogic*> AwaitExtension::ShowEntityAwait(framework::EntityComponent* entityComponent,
+                                                                   std::string_view entityAssetName,
+                                                                   std::string_view logicTypeName,
+                                                                   Const::EntityGroup group, EntityParams* params) {
+    // Registered first: a pooled instance shows inside the call (its event still comes later).
+    const int id = params->Id();
+    kit::Task<framework::EntityLogic*> task = RegisterEntity(id);
+    try {
+        EntityExtension::ShowEntity(entityComponent, entityAssetName, logicTypeName, group, params);
+    } catch (...) {
+        if (auto source = Take(S().entityTask, id)) source->SetException(std::current_exception());
+    }
+    return task;
+}
+
+void AwaitExtension::RegisterDataTable(const std::string& path, std::shared_ptr<BoolSource> source) {
+    S().dataTableTask[path] = std::move(source);
+}
+
+std::string AwaitExtension::WrongTypeMessage(const std::string& loaded, const std::string& asked) {
+    return framework::TextUtility::Format("Load asset failure load type is {0} but asset type is {1}.", loaded, asked);
+}
+
+std::string AwaitExtension::TableNameOf(std::string_view dataTableName) {
+    std::string_view file = dataTableName.substr(dataTableName.find_last_of('/') + 1);
+    auto underscore = file.find('_');
+    return underscore == std::string_view::npos ? std::string() : std::string(file.substr(underscore + 1));
+}
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri, std::any userData) {
+    auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
+    if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
+    auto* params = WebParams::Create(std::move(userData), source);
+    const int id = webRequest->AddWebRequest(webRequestUri, params);
+    S().webSerialIds.insert(id);
+    return source->GetTask();
+}
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri,
+                                                                std::vector<uint8_t> postData, std::any userData) {
+    auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
+    if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
+    auto* params = WebParams::Create(std::move(userData), source);
+    const int id = webRequest->AddWebRequest(webRequestUri, std::move(postData), params);
+    S().webSerialIds.insert(id);
+    return source->GetTask();
+}
+
+kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadComponent* download,
+                                                            std::string_view downloadPath, std::string_view downloadUri,
+                                                            std::any userData) {
+    auto source = std::make_shared<kit::TaskCompletionSource<DownloadResult*>>();
+    if (!download) return kit::Task<DownloadResult*>::FromException(Failure("Download component is invalid."));
+    auto* params = DownloadParams::Create(std::move(userData), source);
+    const int id = download->AddDownload(downloadPath, downloadUri, params);
+    S().downloadSerialIds.insert(id);
+    return source->GetTask();
+}
+
+int AwaitExtension::PendingCount() {
+    const State& s = S();
+    return static_cast<int>(s.uiFormTask.size() + s.entityTask.size() + s.dataTableTask.size() + s.webSerialIds.size() +
+                            s.downloadSerialIds.size());
+}
+
+} // namespace shell

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/tables/rows/SoundTable.h"
+#include "data/tables/rows/UITable.h"
+#include "engine/render/Texture2D.h"
+#include "framework/core/FrameworkError.h"
+#include "framework/resource/Asset.h"
+#include "framework/ui/UIEvents.h"
+#include "framework/webrequest/WebRequestComponent.h"
+#include "shell/await/AwaitExtension.h"
+#include "shell/entity/EntityTestSupport.h"
+#include "shell/ui/FormsTestSupport.h"
+
+using namespace shell;
+using entity_test::SampleEntity;
+
+namespace {
+
+std::string ErrorOf(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
+    return {};
+}
+
+// A transport whose transfers end when the test says so.
+class HeldTransport final : public framework::IHttpTransport {
+public:
+    uint64_t Start(framework::HttpRequest request, Done done, Progress) override {
+        held[++next] = std::move(done);
+        return next;
+    }
+    bool Cancel(uint64_t id) override { return held.erase(id) > 0; }
+    void Poll() override {
+        auto ready = std::move(finished);
+        finished.clear();
+        for (auto& [done, result] : ready) done(result);
+    }
+    int ActiveCount() const override { return static_cast<int>(held.size()); }
+    void Finish(uint64_t id, bool ok, std::string body) {
+        framework::HttpResult r;
+        r.Ok = ok;
+        r.Status = ok ? 200 : 404;
+        r.Body.assign(body.begin(), body.end());
+        r.ErrorMessage = ok ? "" : "HTTP 404";
+        finished.emplace_back(std::move(held[id]), std::move(r));
+        held.erase(id);
+    }
+    std::map<uint64_t, Done> held;
+    std::vector<std::pair<Done, framework::HttpResult>> finished;
+    uint64_t next = 0;
+};
+
+class AwaitExtensionTest : public forms_test::FormsTest {
+protected:
+    AwaitExtensionTest() {
+        entity_test::RegisterStandIns();
+        entities->AddEntityGroup("Level", 60, 2, 300, 0);
+        assets.Write("Prefabs/Entity/Level1.prefab", R"({"name":"Level1"})");
+        AwaitExtension::SubscribeEvent();
+        AwaitExtension::SubscribeEvent(); // twice changes nothing
+    }
+};
+
+kit::Task<void> OpenAndNote(framework::UIComponent* ui, UIViews view, std::vector<std::string>& notes) {
+    framework::UIFormLogic* form = co_await AwaitExtension::OpenUIFormAwait(ui, view);
+    notes.push_back(form ? form->GetName() : "none");
+}
+
+TEST_F(AwaitExtensionTest, AFormAwaitResumesWithTheOpenedFormsLogic) {
+    std::vector<std::string> notes;
+    kit::Task<void> task = OpenAndNote(ui, UIViews::Topbar, notes);
+    EXPECT_FALSE(task.IsCompleted());
+    EXPECT_EQ(AwaitExtension::PendingCount(), 1);
+    Step(3);
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+    EXPECT_EQ(notes, (std::vector<std::string>{"Topbar"}));
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+    EXPECT_EQ(events->Count(framework::OpenUIFormSuccessEventArgs::EventId()), 1);
+}
+
+TEST_F(AwaitExtensionTest, AFormThatCanNotOpenOrIsClosedWhileLoadingGivesNone) {
+    log.ExpectError("UITable表不存在id:77");
+    kit::Task<framework::UIFormLogic*> missing = AwaitExtension::OpenUIFormAwait(ui, static_cast<UIViews>(77));
+    ASSERT_TRUE(missing.IsCompletedSuccessfully()); // at once
+    EXPECT_EQ(missing.Result(), nullptr);
+
+    UIParams* bag = UIParams::Create();
+    kit::Task<framework::UIFormLogic*> cancelled = AwaitExtension::OpenUIFormAwait(ui, UIViews::SettingDialog, bag);
+    int serialId = ui->GetAllLoadingUIFormSerialIds().back();
+    UIExtension::Close(ui, serialId);
+    Step(3);
+    ASSERT_TRUE(cancelled.IsCompletedSuccessfully());
+    EXPECT_EQ(cancelled.Result(), nullptr);
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+TEST_F(AwaitExtensionTest, AFormWhoseAssetFailsFailsTheAwaitWithTheMessage) {
+    log.ExpectError("Can not load asset 'Assets/ZIVAvav/Prefabs/UI/GameOverUIForm.prefab'");
+    kit::Task<framework::UIFormLogic*> task = AwaitExtension::OpenUIFormAwait(ui, UIViews::GameOverUIForm);
+    Step(3);
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_EQ(ErrorOf(task.Exception()),
+              "Can not load asset 'Assets/ZIVAvav/Prefabs/UI/GameOverUIForm.prefab': it does not exist.");
+}
+
+TEST_F(AwaitExtensionTest, AnEntityAwaitGivesTheLogicNoneWhenCancelledAndTheErrorWhenRefused) {
+    EntityParams* bag = EntityParams::Create();
+    kit::Task<SampleEntity*> shown =
+        AwaitExtension::ShowEntityAwait<SampleEntity>(entities, "Level1", Const::EntityGroup::Level, bag);
+    Step(3);
+    ASSERT_TRUE(shown.IsCompletedSuccessfully());
+    ASSERT_NE(shown.Result(), nullptr);
+    EXPECT_EQ(shown.Result()->GetEntity()->Id(), bag->Id());
+
+    EntityParams* hidden = EntityParams::Create();
+    kit::Task<SampleEntity*> cancelled =
+        AwaitExtension::ShowEntityAwait<SampleEntity>(entities, "Plate", Const::EntityGroup::Level, hidden);
+    EntityExtension::HideEntitySafe(entities, hidden->Id());
+    Step(3);
+    ASSERT_TRUE(cancelled.IsCompletedSuccessfully());
+    EXPECT_EQ(cancelled.Result(), nullptr);
+    framework::ReferencePool::Release(hidden);
+
+    kit::Task<SampleEntity*> refused =
+        AwaitExtension::ShowEntityAwait<SampleEntity>(entities, "Level1", Const::EntityGroup::Level, bag);
+    ASSERT_TRUE(refused.IsFaulted()); // its id is shown already
+    EXPECT_EQ(ErrorOf(refused.Exception()), "Entity id '" + std::to_string(bag->Id()) + "' is already exist.");
+
+    kit::Task<framework::EntityLogic*> byName = AwaitExtension::ShowEntityAwait(
+        entities, "Level1", "SampleEntity", Const::EntityGroup::Level, EntityParams::Create());
+    Step(3);
+    ASSERT_TRUE(byName.IsCompletedSuccessfully());
+    EXPECT_NE(dynamic_cast<SampleEntity*>(byName.Result()), nullptr);
+}
+
+struct NotAnAsset {};
+
+TEST_F(AwaitExtensionTest, AnAssetAwaitGivesTheAssetOrTheReason) {
+    log.ExpectError("Load asset failure load type is PrefabAsset but asset type is");
+    log.ExpectError("does not exist");
+    auto texture = AwaitExtension::LoadAssetAwait<engine::Texture2D>(resource, "Assets/ZIVAvav/Sprites/Icons/coin.png");
+    auto missing = AwaitExtension::LoadAssetAwait<engine::Texture2D>(resource, "Assets/ZIVAvav/Sprites/none.png");
+    auto wrong = AwaitExtension::LoadAssetAwait<NotAnAsset>(resource, "Assets/ZIVAvav/Prefabs/UI/Topbar.prefab");
+    auto many = AwaitExtension::LoadAssetsAwait<framework::PrefabAsset>(
+        resource, {"Assets/ZIVAvav/Prefabs/UI/Topbar.prefab", "Assets/ZIVAvav/Prefabs/UI/ToastTips.prefab"});
+    EXPECT_FALSE(texture.IsCompleted());
+    Step(2);
+    ASSERT_TRUE(texture.IsCompletedSuccessfully());
+    EXPECT_GT(texture.Result()->Width(), 0);
+    ASSERT_TRUE(missing.IsFaulted());
+    EXPECT_EQ(ErrorOf(missing.Exception()), "Can not load asset 'Assets/ZIVAvav/Sprites/none.png': it does not exist.");
+    ASSERT_TRUE(wrong.IsFaulted());
+    std::string message = ErrorOf(wrong.Exception());
+    EXPECT_EQ(message.rfind("Load asset failure load type is PrefabAsset but asset type is ", 0), 0u) << message;
+    EXPECT_NE(message.find("NotAnAsset"), std::string::npos) << message;
+    ASSERT_TRUE(many.IsCompletedSuccessfully());
+    ASSERT_EQ(many.Result().size(), 2u);
+    EXPECT_EQ(many.Result()[1]->AssetPath, "Assets/ZIVAvav/Prefabs/UI/ToastTips.prefab");
+}
+
+TEST_F(AwaitExtensionTest, ADataTableAwaitGivesTheTableOrNone) {
+    log.ExpectError("Can not load data table");
+    auto loaded = AwaitExtension::LoadDataTableAwait<data::UITable>(tables, "UITable", false);
+    ASSERT_TRUE(loaded.IsCompletedSuccessfully()); // loaded already: at once
+    EXPECT_NE(loaded.Result(), nullptr);
+
+    auto sounds = AwaitExtension::LoadDataTableAwait<data::SoundTable>(tables, "SoundTable", false);
+    EXPECT_FALSE(sounds.IsCompleted());
+    Step(2);
+    ASSERT_TRUE(sounds.IsCompletedSuccessfully());
+    ASSERT_NE(sounds.Result(), nullptr);
+    EXPECT_GT(sounds.Result()->Count(), 0);
+    EXPECT_EQ(log.Count("Load data table 'Assets/ZIVAvav/DataTable/SoundTable.txt' OK."), 1);
+
+    auto absent = AwaitExtension::LoadDataTableAwait<data::SoundTable>(tables, "SoundTable_Extra", false);
+    Step(2);
+    ASSERT_TRUE(absent.IsCompletedSuccessfully());
+    EXPECT_EQ(absent.Result(), nullptr);
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+TEST_F(AwaitExtensionTest, WebResultsStayReadableWhileAnotherRequestIsPendingAndNeverFail) {
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    auto first = AwaitExtension::AddWebRequestAwait(web, "https://example.org/a", std::any(1));
+    auto second = AwaitExtension::AddWebRequestAwait(web, "https://example.org/b", std::any(2));
+    Step();
+    held->Finish(1, true, "喵");
+    Step(2);
+    ASSERT_TRUE(first.IsCompletedSuccessfully());
+    WebRequestResult* a = first.Result();
+    EXPECT_FALSE(a->IsError);
+    EXPECT_EQ(std::string(a->Bytes.begin(), a->Bytes.end()), "喵");
+    EXPECT_EQ(std::any_cast<int>(a->UserData), 1);
+    EXPECT_TRUE(framework::ReferencePool::IsInUse(a)); // the second is still pending
+    held->Finish(2, false, "");
+    Step(2);
+    ASSERT_TRUE(second.IsCompletedSuccessfully()); // a failure is a result, not an error
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(a));
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(second.Result()));
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+kit::Task<void> ReadWhileFresh(kit::Task<WebRequestResult*> request, std::string& seen, bool& error) {
+    WebRequestResult* r = co_await request;
+    seen = r->ErrorMessage;
+    error = r->IsError;
+}
+
+TEST_F(AwaitExtensionTest, AFailedWebRequestIsReadInsideTheContinuation) {
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    std::string seen;
+    bool error = false;
+    kit::Task<void> reader =
+        ReadWhileFresh(AwaitExtension::AddWebRequestAwait(web, "https://example.org/gone"), seen, error);
+    Step();
+    held->Finish(1, false, "");
+    Step(2);
+    EXPECT_TRUE(reader.IsCompletedSuccessfully());
+    EXPECT_TRUE(error);
+    EXPECT_NE(seen.find("HTTP 404"), std::string::npos) << seen;
+}
+
+} // namespace
