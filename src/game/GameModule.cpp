@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/HotfixEntry.h"
+#include "playfield/PlayfieldTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -24,6 +25,7 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    playfield::RegisterPlayfieldTypes();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }
