@@ -178,8 +178,10 @@ TEST_F(EntityExtensionTest, AFishHiddenEarlyStillCallsBackOnce) {
 
 TEST_F(EntityExtensionTest, AFishThatCanNotLoadStillCallsBackOnce) {
     log.ExpectError("Can not load asset");
+    log.ExpectError("is not valid JSON");
     AddCamera();
-    assets.Remove("Prefabs/Entity/Effect/Fish.prefab");
+    // The game ships a fish of its own: an unreadable one in front of it can't load.
+    assets.Write("Prefabs/Entity/Effect/Fish.prefab", "not a prefab");
     int calls = 0;
     EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
     Step(3);
