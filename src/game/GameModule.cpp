@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
 #include "playfield/PlayfieldTypes.h"
 #include "shell/ShellTypes.h"
@@ -15,9 +16,9 @@ namespace game {
 namespace {
 
 // The models the exit sequence gets or creates and saves again once the registry has let go of
-// every model; the sign-in and online-time model belongs here once it exists.
+// every model: the sign-in and online-time model, which stamps its save time there.
 std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
-    return {};
+    return {shell::DataModelType::Of<data::SignInRewardDataModel>()};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ModelTestSupport.h"
+#include "RulesTestSupport.h"
 #include "data/models/DataModelStorageBase.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/GuaranteedDataModel.h"
@@ -57,6 +58,17 @@ const Golden kDefaults[] = {
     {"WorkerCatDataModel",
      R"({"m_CurrentLevel":-2,"m_CurrentState":"Working","m_StateRemainingTime":0.0,"m_LastCoinGenerateTime":0.0,)"
      R"("m_CurrentLevelFeedCount":0})"},
+    {"AuctionDataModel",
+     R"({"m_UnlockedAuctionItems":[],"m_SceneAuctionItems":{},"m_PurchasedItems":{},"m_SceneItemCoolings":{}})"},
+    {"LuckyCharmsDataModel", R"({"m_ActiveCharms":[],"m_NextInstanceId":1})"},
+    {"MasterpieceDataModel", R"({"m_UnlockedPieceBitsByPaintingId":{}})"},
+    // The egg cycle starts when the defaults are made (the test's clock: 1700000000).
+    {"PaintedEggsDataModel",
+     R"({"m_DrawnEggIds":[],"m_ReservedEggPoolIndices":[],"m_ConsumedEggCount":0,"m_LastRefreshTime":1700000000})"},
+    {"SignInRewardDataModel",
+     R"({"m_CurrentSignInDay":0,"m_LastSignInTime":"","m_SignedDays":[],"m_SignInStartDate":"",)"
+     R"("m_CurrentOnlineRewardIndex":1,"m_TotalOnlineTime":0.0,"m_CurrentStageOnlineTime":0.0,)"
+     R"("m_AllOnlineRewardsCompleted":false,"m_AllSignInCompleted":false,"m_LastSaveTime":""})"},
 };
 
 class SaveGoldenTest : public models_test::ModelTest {
@@ -75,6 +87,8 @@ protected:
         settings->SetString(key, text);
         return registry->GetOrCreate<T>();
     }
+
+    models_test::PinnedClock clock{models_test::Clock::time_point(std::chrono::seconds(1'700'000'000))};
 };
 
 TEST_F(SaveGoldenTest, EveryStoredModelIsListedUnderItsClassName) {
@@ -85,7 +99,7 @@ TEST_F(SaveGoldenTest, EveryStoredModelIsListedUnderItsClassName) {
         EXPECT_EQ(framework::ShortTypeName(*t.Type.Info()), t.Name);
         EXPECT_NE(Get(t), nullptr) << t.Name;
     }
-    EXPECT_EQ(data::FindStoredModelType("AuctionDataModel"), nullptr);
+    EXPECT_EQ(data::FindStoredModelType("NoSuchDataModel"), nullptr);
 }
 
 TEST_F(SaveGoldenTest, TheDefaultsOfEveryModelAreWrittenExactlyAndReadBackEqual) {

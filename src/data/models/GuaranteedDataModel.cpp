@@ -11,6 +11,14 @@
 namespace data {
 
 namespace {
+const GuaranteedTable* FirstRowNamed(const framework::DataTable<GuaranteedTable>& table, std::string_view name) {
+    const GuaranteedTable* found = nullptr;
+    ForEachRow(table, [&](const GuaranteedTable& row) {
+        if (!found && !name.empty() && row.Name() == name) found = &row;
+    });
+    return found;
+}
+
 // The first row named after the kind; nullptr (with its error line) when there is none.
 const GuaranteedTable* RowOf(LotteryType lotteryType) {
     const auto* table = FindTable<GuaranteedTable>();
@@ -18,9 +26,8 @@ const GuaranteedTable* RowOf(LotteryType lotteryType) {
         framework::Log::Error("GuaranteedTable not found!");
         return nullptr;
     }
-    const std::string_view name = EnumMemberName(lotteryType);
-    for (const GuaranteedTable& row : table->Rows())
-        if (!name.empty() && row.Name() == name) return &row;
+    const GuaranteedTable* found = FirstRowNamed(*table, EnumMemberName(lotteryType));
+    if (found) return found;
     framework::Log::Error("GuaranteedTable entry not found for {0}", lotteryType);
     return nullptr;
 }
@@ -92,17 +99,14 @@ void GuaranteedDataModel::ResetGuaranteed(LotteryType lotteryType) {
     if (!info || !info->HasTriggeredGuaranteed) return;
     const auto* table = FindTable<GuaranteedTable>();
     if (!table) return;
-    const std::string_view name = EnumMemberName(lotteryType);
-    for (const GuaranteedTable& row : table->Rows()) {
-        if (row.Name() != name) continue;
-        const int32_t target = GameRandom::RangeInclusive(row.MinCount(), row.MaxCount());
-        info->CurrentCount = 0;
-        info->GuaranteedTarget = target;
-        info->HasTriggeredGuaranteed = false;
-        Save();
-        framework::Log::Info("重置彩票保底: {0}, 新保底目标值: {1}", lotteryType, target);
-        return;
-    }
+    const GuaranteedTable* row = FirstRowNamed(*table, EnumMemberName(lotteryType));
+    if (!row) return;
+    const int32_t target = GameRandom::RangeInclusive(row->MinCount(), row->MaxCount());
+    info->CurrentCount = 0;
+    info->GuaranteedTarget = target;
+    info->HasTriggeredGuaranteed = false;
+    Save();
+    framework::Log::Info("重置彩票保底: {0}, 新保底目标值: {1}", lotteryType, target);
 }
 
 int32_t GuaranteedDataModel::GetCurrentCount(LotteryType lotteryType) {

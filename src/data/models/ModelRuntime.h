@@ -30,6 +30,9 @@ framework::ConfigComponent* ModelConfig();
 // The unnamed table of row kind T; nullptr when it is missing.
 template <class T> const framework::DataTable<T>* FindTable();
 
+// Calls f(const T&) for every row of table in file order.
+template <class T, class F> void ForEachRow(const framework::DataTable<T>& table, F&& f);
+
 // The model of class T (id 0) from the registry, made when it is not registered; nullptr, with an
 // error line, when there is no registry.
 template <class T> T* GetModel();

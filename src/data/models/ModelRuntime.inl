@@ -11,6 +11,10 @@ template <class T> const framework::DataTable<T>* FindTable() {
     return tables ? tables->GetDataTable<T>() : nullptr;
 }
 
+template <class T, class F> void ForEachRow(const framework::DataTable<T>& table, F&& f) {
+    for (size_t i = 0, n = static_cast<size_t>(table.Count()); i < n; ++i) f(static_cast<const T&>(table.RowAt(i)));
+}
+
 template <class T> T* GetModel() {
     shell::DataModelComponent* registry = ModelRegistry();
     if (!registry) {

@@ -2,14 +2,19 @@
 
 #include <vector>
 
+#include "data/models/AuctionDataModel.h"
 #include "data/models/AuctionUnlocks.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/GuaranteedDataModel.h"
 #include "data/models/GuideRecordDataModel.h"
+#include "data/models/LuckyCharmsDataModel.h"
+#include "data/models/MasterpieceDataModel.h"
 #include "data/models/ModelRuntime.h"
+#include "data/models/PaintedEggsDataModel.h"
 #include "data/models/PlayerDataModel.h"
 #include "data/models/PlayerPreferenceDataModel.h"
 #include "data/models/SceneItemsDataModel.h"
+#include "data/models/SignInRewardDataModel.h"
 #include "data/models/UpgradeDataModel.h"
 #include "data/models/WorkerCatDataModel.h"
 #include "framework/core/FrameworkLog.h"
@@ -31,6 +36,11 @@ const std::vector<StoredModelType>& List() {
         Entry<GuideRecordDataModel>("GuideRecordDataModel"),
         Entry<GuaranteedDataModel>("GuaranteedDataModel"),
         Entry<WorkerCatDataModel>("WorkerCatDataModel"),
+        Entry<AuctionDataModel>("AuctionDataModel"),
+        Entry<LuckyCharmsDataModel>("LuckyCharmsDataModel"),
+        Entry<MasterpieceDataModel>("MasterpieceDataModel"),
+        Entry<PaintedEggsDataModel>("PaintedEggsDataModel"),
+        Entry<SignInRewardDataModel>("SignInRewardDataModel"),
     };
     return s_List;
 }

@@ -83,8 +83,9 @@ const WorkerCatDataTable* WorkerCatDataModel::GetCurrentLevelData() const {
     const auto* table = FindTable<WorkerCatDataTable>();
     if (!table || m_CurrentLevel < -1) return nullptr;
     const WorkerCatDataTable* found = nullptr;
-    for (const WorkerCatDataTable& row : table->Rows())
+    ForEachRow(*table, [&](const WorkerCatDataTable& row) {
         if (row.Level() == m_CurrentLevel && (!found || row.Id() < found->Id())) found = &row;
+    });
     return found;
 }
 
@@ -92,7 +93,7 @@ bool WorkerCatDataModel::IsMaxLevel() const {
     const auto* table = FindTable<WorkerCatDataTable>();
     if (!table || table->Count() == 0) return false;
     int32_t highest = std::numeric_limits<int32_t>::min();
-    for (const WorkerCatDataTable& row : table->Rows()) highest = std::max(highest, row.Level());
+    ForEachRow(*table, [&](const WorkerCatDataTable& row) { highest = std::max(highest, row.Level()); });
     return m_CurrentLevel >= highest;
 }
 

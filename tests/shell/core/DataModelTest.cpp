@@ -205,12 +205,9 @@ TEST_F(DataModelTest, AFailedCreationGivesTheObjectBackSoTheSameOneComesNextTime
     Trace().clear();
 
     FlakyLoadModel::failNext = true;
-    shell::RefParams* bag = shell::RefParams::Create();
-    EXPECT_THROW(registry->CreateDataModel<FlakyLoadModel>(bag), std::runtime_error);
+    EXPECT_THROW(registry->GetOrCreate<FlakyLoadModel>(), std::runtime_error);
     EXPECT_TRUE(Trace().empty()); // no release hook, so nothing half-made was saved
     EXPECT_EQ(framework::ReferencePool::GetInfo<FlakyLoadModel>().UsingCount, 0);
-    EXPECT_TRUE(framework::ReferencePool::IsInUse(bag)); // still the caller's
-    framework::ReferencePool::Release(bag);
 
     FlakyLoadModel::failNext = false;
     EXPECT_EQ(registry->GetOrCreate<FlakyLoadModel>(), first);

@@ -1,5 +1,6 @@
 #include "data/models/save/SaveFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,13 +101,19 @@ void Writer::AppendFloat(std::string& out, float value) {
 
 void Writer::AppendString(std::string& out, std::string_view value) {
     std::string cleaned;
-    if (!engine::text::IsValidUtf8(value)) {
+    // Keys and most texts are plain ASCII, which needs no UTF-8 check.
+    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii && !engine::text::IsValidUtf8(value)) {
         cleaned = engine::text::SanitizeUtf8(value);
         value = cleaned;
     }
     out += '"';
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
+    size_t run = 0; // start of the bytes that go in as they stand
+    for (size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(value.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -129,17 +136,15 @@ void Writer::AppendString(std::string& out, std::string_view value) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += ch;
-            }
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
         }
     }
+    out.append(value.data() + run, value.size() - run);
     out += '"';
 }
 
