@@ -8,7 +8,9 @@
 #include "playfield/camera/CameraController.h"
 #include "playfield/camera/CameraStack.h"
 #include "playfield/camera/VirtualCamera.h"
+#include "playfield/effects/CoinEntity.h"
 #include "playfield/effects/EffectEntities.h"
+#include "playfield/items/AuctionItemEntity.h"
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
@@ -53,6 +55,8 @@ void RegisterPlayfieldTypes() {
     ComponentRegistry::Register<LotteryEntity>("LotteryEntity");
     ComponentRegistry::Register<PaintedEggsEntity>("PaintedEggsEntity");
     ComponentRegistry::Register<WorkerCatEntity>("WorkerCatEntity");
+    ComponentRegistry::Register<AuctionItemEntity>("AuctionItemEntity");
+    ComponentRegistry::Register<CoinEntity>("CoinEntity");
     shell::EntityExtension::SetSkeletonPlayer(&PlaySkeletonOnce);
 }
 
