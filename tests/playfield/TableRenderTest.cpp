@@ -9,6 +9,8 @@
 #include "data/tables/ConfigExtension.h"
 #include "data/tables/DataTableExtension.h"
 #include "engine/assets/Serialization.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/FrameworkTestSupport.h"
@@ -198,6 +200,21 @@ TEST_F(TableRenderTest, APlateThreeCardsAGoldenEggAndTheWorkerCatOnTheTable) {
     EXPECT_GT(CountPixels(*frame, Around(Px(3.4f, 1.3f), 70), IsCardRed), 3000) << "the red card";
     EXPECT_GT(CountPixels(*frame, Around(Px(1.6f, -2.3f), 50), IsGold), 1500) << "the golden egg";
     EXPECT_GT(CountPixels(*frame, Around(Px(5.7f, -2.2f), 90), IsTubBlue), 2500) << "the cat's wash tub";
+
+    // A touch on each picture finds its item; a touch on the bare table finds none.
+    auto picked = [](float x, float y) -> playfield::InteractiveEntity* {
+        for (engine::Collider2D* c : engine::Physics2D::OverlapPointAll({x, y}))
+            if (auto* item = c->GetGameObject()->GetComponent<playfield::InteractiveEntity>()) return item;
+        return nullptr;
+    };
+    EXPECT_EQ(picked(0.5f, 0.5f), plate);
+    EXPECT_EQ(picked(-4.6f, 1.0f), green);
+    EXPECT_EQ(picked(-3.3f, -2.5f), yellow);
+    EXPECT_EQ(picked(3.6f, 1.3f), red);
+    EXPECT_EQ(picked(1.6f, -2.3f), egg);
+    EXPECT_EQ(picked(5.7f, -1.6f), worker);
+    EXPECT_EQ(picked(-1.5f, -2.8f), nullptr);
+    EXPECT_EQ(picked(-6.5f, 3.0f), nullptr);
 
     // The cat scrubs: its frames differ while it works.
     const engine::Rect catBox = Around(Px(5.7f, -1.4f), 110);

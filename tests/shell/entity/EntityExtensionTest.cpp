@@ -89,7 +89,7 @@ TEST_F(EntityExtensionTest, APopTextGrowsRisesPausesFadesAndHidesOnRealTime) {
     engine::Text* label = pop->GetGameObject()->GetComponentInChildren<engine::Text>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetText(), "+25");
-    EXPECT_EQ(label->GetFontSize(), 400); // 4 world units on a canvas of 0.01 a unit
+    EXPECT_EQ(label->GetFontSize(), 40); // a line 0.4 world units high on a canvas of 0.01 a unit
     EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
     EXPECT_NEAR(label->GetColor().r, 1.f, 1e-3f); // its own colour kept
     engine::Transform* t = pop->GetTransform();
