@@ -48,6 +48,24 @@ engine::Text* TextOf(framework::EntityLogic* logic) {
     return logic ? logic->GetGameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
 }
 
+// A bag whose show failed or was cancelled is never an entity's, so no entity hands it back:
+// it goes back to the pool when the failure is heard.
+void DropFailedShowBag(const void*, const framework::GameEventArgs& e) {
+    const auto& failure = static_cast<const framework::ShowEntityFailureEventArgs&>(e);
+    if (const auto* bag = std::any_cast<EntityParams*>(&failure.UserData);
+        bag && *bag && framework::ReferencePool::IsInUse(*bag))
+        framework::ReferencePool::Release(*bag);
+}
+} // namespace
+
+void EntityExtension::WatchFailedShows() {
+    static const framework::EventHandler handler(&DropFailedShowBag);
+    framework::EventComponent* events = fw::Event();
+    const int id = framework::ShowEntityFailureEventArgs::EventId();
+    if (events && !events->Check(id, handler)) events->Subscribe(id, handler);
+}
+
+namespace {
 // A show by name that can't happen is logged instead of thrown: these are effects.
 int ShowEffectEntity(framework::EntityComponent* ec, std::string_view asset, std::string_view logic,
                      EntityParams* params) {
@@ -69,6 +87,7 @@ int EntityExtension::ShowEntity(framework::EntityComponent* entityComponent, std
         throw framework::FrameworkError(
             framework::TextUtility::Format("Can not find entity logic type '{0}'.", logicTypeName));
     const int id = params->Id();
+    WatchFailedShows();
     entityComponent->ShowEntity(id, type, startup::UtilityBuiltin::AssetsPath::GetEntityPath(assetName),
                                 EnumMemberName(group), priority, std::any(params));
     return id;

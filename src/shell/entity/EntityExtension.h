@@ -5,8 +5,10 @@
 //       group named like the Const::EntityGroup member; the entity's id is the bag's Id and is
 //       returned at once (the entity shows later, once loaded). The bag travels as the user data
 //       (std::any holding EntityParams*); the entity base applies it and hands it back at the
-//       hide. By logic-type name: a class the engine's component registry knows as an entity
-//       logic, else FrameworkError ("Can not find entity logic type '{0}'.").
+//       hide; when the show fails or is cancelled (HideEntitySafe while loading), the bag goes
+//       back to the pool as the failure is delivered. By logic-type name: a class the engine's
+//       component registry knows as an entity logic, else FrameworkError ("Can not find entity
+//       logic type '{0}'.").
 //   GetEntity<T>(ec, id)   the shown entity's logic when it is a T; nullptr otherwise.
 //   HideEntitySafe(ec, id)   still loading: the bag's values are dropped and the load is
 //       cancelled; shown: hidden; otherwise nothing. HideEntitySafe(ec, logic): hides the
@@ -57,6 +59,7 @@ public:
     static int ShowEntity(framework::EntityComponent* entityComponent, std::string_view assetName,
                           Const::EntityGroup group, EntityParams* params, int priority = 0) {
         const int id = params->Id();
+        WatchFailedShows();
         entityComponent->ShowEntity<T>(id, startup::UtilityBuiltin::AssetsPath::GetEntityPath(assetName),
                                        EnumMemberName(group), priority, std::any(params));
         return id;
@@ -99,6 +102,10 @@ public:
         std::function<bool(engine::GameObject& root, std::string_view animation, std::function<void()> onComplete)>;
     // Installs the skeleton player (the layer that owns skeletal animation); empty removes it.
     static void SetSkeletonPlayer(SkeletonPlayer player);
+
+private:
+    // Subscribes, once per event component, the release of the bags of failed shows.
+    static void WatchFailedShows();
 };
 
 } // namespace shell

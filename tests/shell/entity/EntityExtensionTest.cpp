@@ -62,7 +62,7 @@ TEST_F(EntityExtensionTest, HidingWhileLoadingDropsTheBagsValuesAndTheEntityNeve
     EXPECT_FALSE(pool->HasVariable(id, "LevelData"));
     Step(4);
     EXPECT_FALSE(entities->HasEntity(id));
-    framework::ReferencePool::Release(bag);
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(bag)); // no entity took it: back in the pool
 }
 
 TEST_F(EntityExtensionTest, ShowByAnUnknownLogicNameIsTheFrameworksError) {
