@@ -4,6 +4,7 @@
 
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
+#include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
@@ -26,6 +27,7 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());

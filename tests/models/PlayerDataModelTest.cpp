@@ -131,6 +131,17 @@ TEST_F(PlayerDataModelTest, AFeatureUnlockedAfterTheLastPopupOfAChainGetsItsOwnC
     EXPECT_EQ(queue.popups, (std::vector<Popup>{{4, -1}, {5, -1}}));
 }
 
+TEST_F(PlayerDataModelTest, APopupThatNoGuideCouldTakeDoesNotHoldUpLaterOnes) {
+    Given(50, 2);
+    shell::ItemUnlockQueue::Install(nullptr);
+    player->SetCoins(400); // 3 and 4: the first popup is dropped, so nothing will report back
+    EXPECT_EQ(log.Count("No guide to show the unlock popup of feature 3.", engine::LogLevel::Warning), 1);
+    EXPECT_FALSE(progress->IsRedLotteryUnlocked());
+    shell::ItemUnlockQueue::Install(&queue);
+    player->SetCoins(2600); // 5
+    EXPECT_EQ(queue.popups, (std::vector<Popup>{{5, -1}}));
+}
+
 TEST_F(PlayerDataModelTest, TheGalleryNeverOpensByCoins) {
     Given(0, 13);
     player->SetCoins(kMax);

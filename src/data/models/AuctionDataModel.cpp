@@ -128,8 +128,9 @@ double AuctionDataModel::LongestCoolingSeconds(int32_t id) {
     };
     keep(ItemCoolingSeconds(id));
     if (const auto* events = FindTable<AuctionEventTable>()) {
-        for (const AuctionEventTable& row : events->Rows())
+        ForEachRow(*events, [&](const AuctionEventTable& row) {
             if (row.TargetID() == id) keep(row.CoolingTime());
+        });
     }
     return longest;
 }

@@ -30,13 +30,16 @@ Taken TakenSlots(const std::vector<int32_t>& indices) {
 // count in the table can't shift which slots are random-coin slots.
 int64_t RowSlots(const framework::DataTable<PaintedEggsDataTable>& table) {
     int64_t sum = 0;
-    for (const PaintedEggsDataTable& row : table.Rows()) sum += std::max(0, row.HaveCount());
+    ForEachRow(table, [&sum](const PaintedEggsDataTable& row) { sum += std::max(0, row.HaveCount()); });
     return sum;
 }
 
 bool HasCoinRow(const framework::DataTable<PaintedEggsDataTable>& table) {
-    return std::ranges::any_of(
-        table.Rows(), [](const PaintedEggsDataTable& r) { return r.PaintedEggsEnum() == PaintedEggsEnum::Coin; });
+    bool found = false;
+    ForEachRow(table, [&found](const PaintedEggsDataTable& r) {
+        found = found || r.PaintedEggsEnum() == PaintedEggsEnum::Coin;
+    });
+    return found;
 }
 
 // Keeps the first occurrence of every index in 0..99, in order.
@@ -107,13 +110,14 @@ std::vector<const PaintedEggsDataTable*> PaintedEggsDataModel::GetFullEggPool() 
     const auto* table = FindTable<PaintedEggsDataTable>();
     if (!table) return pool;
     pool.reserve(TOTAL_EGG_COUNT);
-    for (const PaintedEggsDataTable& row : table->Rows()) {
-        for (int32_t n = 0; n < row.HaveCount() && pool.size() < size_t{TOTAL_EGG_COUNT}; ++n) pool.push_back(&row);
+    const std::vector<const PaintedEggsDataTable*> rows = table->GetAllDataRows();
+    for (const PaintedEggsDataTable* row : rows) {
+        for (int32_t n = 0; n < row->HaveCount() && pool.size() < size_t{TOTAL_EGG_COUNT}; ++n) pool.push_back(row);
     }
     if (pool.size() < size_t{TOTAL_EGG_COUNT}) {
-        for (const PaintedEggsDataTable& row : table->Rows()) {
-            if (row.PaintedEggsEnum() != PaintedEggsEnum::Coin) continue;
-            pool.resize(TOTAL_EGG_COUNT, &row);
+        for (const PaintedEggsDataTable* row : rows) {
+            if (row->PaintedEggsEnum() != PaintedEggsEnum::Coin) continue;
+            pool.resize(TOTAL_EGG_COUNT, row);
             break;
         }
     }
@@ -138,20 +142,21 @@ int32_t PaintedEggsDataModel::GetRandomCoinAmount() const {
 int32_t PaintedEggsDataModel::DrawMysteryGift() const {
     const auto* table = FindTable<EggsMysteryGiftsTable>();
     if (!table) return 0;
+    const std::vector<const EggsMysteryGiftsTable*> rows = table->GetAllDataRows();
     int64_t total = 0;
-    for (const EggsMysteryGiftsTable& row : table->Rows())
-        if (row.Weigh() > 0) total += row.Weigh();
+    for (const EggsMysteryGiftsTable* row : rows)
+        if (row->Weigh() > 0) total += row->Weigh();
     if (total <= 0) return 0;
     // The draw takes a 32-bit range; only weights far beyond any table would reach it.
     int64_t r =
         GameRandom::Range(0, static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
-    for (const EggsMysteryGiftsTable& row : table->Rows()) {
-        if (row.Weigh() <= 0) continue;
-        if (r < row.Weigh()) return row.Id();
-        r -= row.Weigh();
+    for (const EggsMysteryGiftsTable* row : rows) {
+        if (row->Weigh() <= 0) continue;
+        if (r < row->Weigh()) return row->Id();
+        r -= row->Weigh();
     }
-    for (const EggsMysteryGiftsTable& row : table->Rows())
-        if (row.Weigh() > 0) return row.Id();
+    for (const EggsMysteryGiftsTable* row : rows)
+        if (row->Weigh() > 0) return row->Id();
     return 0;
 }
 
@@ -240,7 +245,9 @@ std::map<int32_t, std::pair<int32_t, int32_t>> PaintedEggsDataModel::GetItemStat
     const auto* table = FindTable<PaintedEggsDataTable>();
     if (!table) return stats;
     const std::vector<const PaintedEggsDataTable*> pool = GetFullEggPool();
-    for (const PaintedEggsDataTable& row : table->Rows()) stats[row.Id()] = {0, std::max(0, row.HaveCount())};
+    ForEachRow(*table, [&stats](const PaintedEggsDataTable& row) {
+        stats[row.Id()] = {0, std::max(0, row.HaveCount())};
+    });
 
     const int64_t slots = RowSlots(*table);
     const bool coinSlots = slots < TOTAL_EGG_COUNT && HasCoinRow(*table);

@@ -206,8 +206,9 @@ void PlayerDataModel::RunPopupChain(size_t index) {
         shell::UIParams* bag = shell::UIParams::Create();
         bag->Set<int32_t>("ItemType", static_cast<int32_t>(feature));
         bag->Set<int32_t>("NextIndex", next);
-        m_AwaitingPopupReport = next >= 0;
-        shell::ItemUnlockQueue::Enqueue(bag);
+        // Only a popup that will show can report back; without the guide the chain must not
+        // wait for it, or every later unlock would wait behind it.
+        m_AwaitingPopupReport = shell::ItemUnlockQueue::Enqueue(bag) && next >= 0;
         return;
     }
     EndPopupChain();

@@ -56,8 +56,11 @@ void ObjectPoolComponent::ReleaseAllUnused() {
 void ObjectPoolComponent::Update() {
     if (m_Pools.empty()) return;
     const float real = engine::Time::UnscaledDeltaTime();
-    auto pools = m_Pools;
-    for (auto& p : pools) p->Update(real);
+    // By index, each pool held while it runs: a pool destroyed meanwhile finishes its step.
+    for (size_t i = 0; i < m_Pools.size(); ++i) {
+        std::shared_ptr<ObjectPoolBase> pool = m_Pools[i];
+        pool->Update(real);
+    }
 }
 
 void ObjectPoolComponent::DestroyAll() {

@@ -126,6 +126,7 @@ void UIGroup::Refresh() {
 }
 
 void UIGroup::Update(float elapseSeconds, float realElapseSeconds) {
+    if (m_Forms.empty()) return;
     std::vector<Entry> snapshot = m_Forms;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
         UIForm* form = it->form.Get();

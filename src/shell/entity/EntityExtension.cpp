@@ -36,17 +36,36 @@ void TakeShowCallback(EntityParams* params, std::string_view helper) {
     if (params->OnShowCallback) Log::Error("{0} 不能指定OnShowCallback回调, 将被覆盖无法执行.", helper);
 }
 
-// World text sizes are given in world units; the label's size is in its canvas's units.
+// World text sizes follow the world-text convention (TextMesh): a size of 4 is a line about
+// 0.4 world units high. The label's size is in its canvas's units.
 int WorldFontSize(engine::Text* text, float worldSize) {
     float scale = std::fabs(text->GetTransform()->GetLossyScale().y);
     if (scale < 1e-6f) scale = 1.f;
-    return std::max(1, static_cast<int>(std::lround(worldSize / scale)));
+    return std::max(1, static_cast<int>(std::lround(worldSize * 0.1f / scale)));
 }
 
 engine::Text* TextOf(framework::EntityLogic* logic) {
     return logic ? logic->GetGameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
 }
 
+// A bag whose show failed or was cancelled is never an entity's, so no entity hands it back:
+// it goes back to the pool when the failure is heard.
+void DropFailedShowBag(const void*, const framework::GameEventArgs& e) {
+    const auto& failure = static_cast<const framework::ShowEntityFailureEventArgs&>(e);
+    if (const auto* bag = std::any_cast<EntityParams*>(&failure.UserData);
+        bag && *bag && framework::ReferencePool::IsInUse(*bag))
+        framework::ReferencePool::Release(*bag);
+}
+} // namespace
+
+void EntityExtension::WatchFailedShows() {
+    static const framework::EventHandler handler(&DropFailedShowBag);
+    framework::EventComponent* events = fw::Event();
+    const int id = framework::ShowEntityFailureEventArgs::EventId();
+    if (events && !events->Check(id, handler)) events->Subscribe(id, handler);
+}
+
+namespace {
 // A show by name that can't happen is logged instead of thrown: these are effects.
 int ShowEffectEntity(framework::EntityComponent* ec, std::string_view asset, std::string_view logic,
                      EntityParams* params) {
@@ -68,6 +87,7 @@ int EntityExtension::ShowEntity(framework::EntityComponent* entityComponent, std
         throw framework::FrameworkError(
             framework::TextUtility::Format("Can not find entity logic type '{0}'.", logicTypeName));
     const int id = params->Id();
+    WatchFailedShows();
     entityComponent->ShowEntity(id, type, startup::UtilityBuiltin::AssetsPath::GetEntityPath(assetName),
                                 EnumMemberName(group), priority, std::any(params));
     return id;

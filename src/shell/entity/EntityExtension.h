@@ -5,18 +5,21 @@
 //       group named like the Const::EntityGroup member; the entity's id is the bag's Id and is
 //       returned at once (the entity shows later, once loaded). The bag travels as the user data
 //       (std::any holding EntityParams*); the entity base applies it and hands it back at the
-//       hide. By logic-type name: a class the engine's component registry knows as an entity
-//       logic, else FrameworkError ("Can not find entity logic type '{0}'.").
+//       hide; when the show fails or is cancelled (HideEntitySafe while loading), the bag goes
+//       back to the pool as the failure is delivered. By logic-type name: a class the engine's
+//       component registry knows as an entity logic, else FrameworkError ("Can not find entity
+//       logic type '{0}'.").
 //   GetEntity<T>(ec, id)   the shown entity's logic when it is a T; nullptr otherwise.
 //   HideEntitySafe(ec, id)   still loading: the bag's values are dropped and the load is
 //       cancelled; shown: hidden; otherwise nothing. HideEntitySafe(ec, logic): hides the
 //       logic's entity while it is available.
 //   ShowPopTextUp(ec, bag, text, rise, duration, fontSize, colour)   the rising text
 //       "Effect/MoneyText" (a BillboardEntity in Effect): its text label (a Text under a world
-//       canvas) takes the text, the size in world units and the colour (or its own) at full
-//       alpha; scale 0, then, on real time: it rises by `rise` over the duration (out quad),
-//       growing to 1 over 0.3 x duration (out back), pauses 0.5 x duration, fades out over
-//       0.5 x duration, and hides itself. Returns the entity id.
+//       canvas) takes the text, the size (as for world texts, tenths of a world unit: 4 is a
+//       line 0.4 units high) and the colour (or its own) at full alpha; scale 0, then, on
+//       real time: it rises by `rise` over the duration (out quad), growing to 1 over 0.3 x
+//       duration (out back), pauses 0.5 x duration, fades out over 0.5 x duration, and hides
+//       itself. Returns the entity id.
 //   ShowFishFoodEffect(ec, target, onReach, duration)   "Effect/Fish" (a SampleEntity in Effect,
 //       scale 0.7) at the world point under the screen centre, at the camera's distance. Once
 //       shown it plays its skeleton's "animation" once through the skeleton player when one is
@@ -56,6 +59,7 @@ public:
     static int ShowEntity(framework::EntityComponent* entityComponent, std::string_view assetName,
                           Const::EntityGroup group, EntityParams* params, int priority = 0) {
         const int id = params->Id();
+        WatchFailedShows();
         entityComponent->ShowEntity<T>(id, startup::UtilityBuiltin::AssetsPath::GetEntityPath(assetName),
                                        EnumMemberName(group), priority, std::any(params));
         return id;
@@ -98,6 +102,10 @@ public:
         std::function<bool(engine::GameObject& root, std::string_view animation, std::function<void()> onComplete)>;
     // Installs the skeleton player (the layer that owns skeletal animation); empty removes it.
     static void SetSkeletonPlayer(SkeletonPlayer player);
+
+private:
+    // Subscribes, once per event component, the release of the bags of failed shows.
+    static void WatchFailedShows();
 };
 
 } // namespace shell

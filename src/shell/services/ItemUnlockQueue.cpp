@@ -21,14 +21,15 @@ void ItemUnlockQueue::Install(IItemUnlockQueue* queue) {
     Slot() = queue;
 }
 
-void ItemUnlockQueue::Enqueue(UIParams* uiParams) {
-    if (!uiParams) return;
+bool ItemUnlockQueue::Enqueue(UIParams* uiParams) {
+    if (!uiParams) return false;
     if (IItemUnlockQueue* queue = Slot()) {
         queue->EnqueueItemUnlock(uiParams);
-        return;
+        return true;
     }
     framework::Log::Warning("No guide to show the unlock popup of feature {0}.", uiParams->Get<int32_t>("ItemType"));
     framework::ReferencePool::Release(uiParams);
+    return false;
 }
 
 } // namespace shell

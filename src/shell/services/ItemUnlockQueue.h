@@ -25,9 +25,9 @@ public:
     static IItemUnlockQueue* Get();
     // queue must outlive its installation; nullptr removes it.
     static void Install(IItemUnlockQueue* queue);
-    // Hands the bag to the installed queue; without one the bag goes back to its pool with a
-    // warning, since no popup can show.
-    static void Enqueue(UIParams* uiParams);
+    // Hands the bag to the installed queue: true. Without one the bag goes back to its pool with
+    // a warning, since no popup can show: false (also for nullptr).
+    static bool Enqueue(UIParams* uiParams);
 };
 
 } // namespace shell

@@ -18,9 +18,11 @@
 #include "engine/world/SpriteRenderer.h"
 #include "framework/core/FrameworkLog.h"
 #include "framework/datatable/DataTableComponent.h"
+#include "framework/event/EventComponent.h"
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
+#include "framework/ui/UIEvents.h"
 #include "shell/params/UIParams.h"
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/sound/SoundExtension.h"
@@ -50,6 +52,22 @@ void DropBag(UIParams* parms) {
 
 UIFormBase* FormBaseOf(framework::UIForm* form) {
     return form ? dynamic_cast<UIFormBase*>(form->Logic()) : nullptr;
+}
+
+// A bag whose opening failed or was cancelled after OpenUIForm returned was never a form's: it
+// goes back to the pool when the failure is heard.
+void DropFailedOpeningBag(const void*, const framework::GameEventArgs& e) {
+    const auto& failure = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
+    if (const auto* bag = std::any_cast<UIParams*>(&failure.UserData);
+        bag && *bag && framework::ReferencePool::IsInUse(*bag))
+        framework::ReferencePool::Release(*bag);
+}
+
+void WatchFailedOpenings() {
+    static const framework::EventHandler handler(&DropFailedOpeningBag);
+    framework::EventComponent* events = fw::Event();
+    const int id = framework::OpenUIFormFailureEventArgs::EventId();
+    if (events && !events->Check(id, handler)) events->Subscribe(id, handler);
 }
 
 std::function<void(MusicNames)>& SoundPlayer() {
@@ -96,7 +114,12 @@ int UIExtension::OpenUIForm(framework::UIComponent* ui, UIViews viewId, UIParams
         DropBag(parms);
         return -1;
     }
-    if (!ui || !ui->HasUIGroup(group->Name())) {
+    if (!ui) {
+        Log::Error("There is no UI component; form {0} can not open.", EnumMemberName(viewId));
+        DropBag(parms);
+        return -1;
+    }
+    if (!ui->HasUIGroup(group->Name())) {
         Log::Error("UI group '{0}' is not set up; form {1} can not open.", group->Name(), EnumMemberName(viewId));
         DropBag(parms);
         return -1;
@@ -107,6 +130,7 @@ int UIExtension::OpenUIForm(framework::UIComponent* ui, UIViews viewId, UIParams
         return -1;
     }
     if (!parms) parms = UIParams::Create();
+    WatchFailedOpenings();
     if (!parms->AllowEscapeClose) parms->AllowEscapeClose = row->EscapeClose();
     if (!parms->SortOrder) parms->SortOrder = row->SortOrder() + group->Depth();
     return ui->OpenUIForm(path, group->Name(), row->PauseCoveredUI(), std::any(parms));

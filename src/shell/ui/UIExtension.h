@@ -8,7 +8,9 @@
 //       the group's Depth (values the caller set stay). No bag: a new one. Returns the serial id,
 //       or -1: a missing row logs "UITable表不存在id:{0}" / "UIGroupTable表不存在id:{0}"; a second
 //       open of an asset still loading is dropped silently (but the flying coin, which has many
-//       instances at once, is never dropped); on -1 the bag goes back to the reference pool.
+//       instances at once, is never dropped); on -1 the bag goes back to the reference pool, and
+//       so does the bag of an opening that fails or is cancelled later (when the failure event
+//       is delivered, after the handlers subscribed before it).
 //   Close(ui, form | serialId)  a form still loading is cancelled at once; an open one closes with
 //       its close animation (UIFormBase::CloseWithAnimation); anything else: nothing.
 //   CloseUIForms(ui, view, group)  Close of every open form of the view (only in the group when

@@ -70,11 +70,13 @@ public:
             events->Subscribe(framework::CloseUIFormCompleteEventArgs::EventId(), m_OnClosed);
             events->Subscribe(framework::OpenUIFormFailureEventArgs::EventId(), m_OnFailed);
         }
-        // The time-out holds the flight alive until it fires or the flight is done.
+        // The time-out holds the flight alive until it fires (the flight only watches it, so
+        // that nothing keeps the pair alive once the tweens are gone).
         auto self = shared_from_this();
-        m_Timeout = kit::Tweens::NewSequence();
-        m_Timeout->AppendInterval(timeoutSeconds).AppendCallback([self] { self->Credit(); });
-        m_Timeout->SetUpdate(true);
+        auto timeout = kit::Tweens::NewSequence();
+        timeout->AppendInterval(timeoutSeconds).AppendCallback([self] { self->Credit(); });
+        timeout->SetUpdate(true);
+        m_Timeout = timeout;
     }
 
     // A coin form was asked for: its serial id, or -1 when it was dropped.
@@ -112,7 +114,7 @@ private:
             events->Unsubscribe(framework::CloseUIFormCompleteEventArgs::EventId(), m_OnClosed);
             events->Unsubscribe(framework::OpenUIFormFailureEventArgs::EventId(), m_OnFailed);
         }
-        if (m_Timeout) m_Timeout->Kill();
+        if (auto timeout = m_Timeout.lock()) timeout->Kill();
         m_Timeout.reset();
     }
 
@@ -124,7 +126,7 @@ private:
     bool m_Credited = false;
     engine::Ref<framework::EventComponent> m_Events;
     framework::EventHandler m_OnClosed, m_OnFailed;
-    kit::SequencePtr m_Timeout;
+    std::weak_ptr<kit::Sequence> m_Timeout;
 };
 
 engine::Camera* CanvasCamera(engine::Canvas* canvas) {

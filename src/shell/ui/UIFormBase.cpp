@@ -144,9 +144,12 @@ void UIFormBase::OnClose(bool isShutdown, const std::any& userData) {
     if (!isShutdown) {
         if (m_Params && m_Params->CloseCallback) m_Params->CloseCallback(this);
         CloseAllSubUIForms();
-        if (UIParams* bag = std::exchange(m_Params, nullptr); bag && framework::ReferencePool::IsInUse(bag))
-            framework::ReferencePool::Release(bag);
     }
+    // The bag goes back to the pool also when everything shuts down (nothing else would free
+    // it); only the callback and the sub-forms, which reach into the rest of the game, are
+    // skipped then.
+    if (UIParams* bag = std::exchange(m_Params, nullptr); bag && framework::ReferencePool::IsInUse(bag))
+        framework::ReferencePool::Release(bag);
     UnspawnAllItemObjects();
     framework::UIFormLogic::OnClose(isShutdown, userData);
 }

@@ -13,9 +13,9 @@
 // nothing while closing; else closing, untouchable, the open animation stopped where it is,
 // the close animation, and at its end the framework closes the form (when it still has it).
 // OnOpenAnimationComplete does nothing while closing, so a form closed during its opening
-// never becomes touchable again. OnClose (the framework's close) runs the bag's close callback,
-// closes the sub-forms and hands the bag back to the reference pool, unless the UI component
-// shuts down; it always gives back every pooled list row.
+// never becomes touchable again. OnClose (the framework's close) runs the bag's close callback
+// and closes the sub-forms, unless the UI component shuts down; it always hands the bag back to
+// the reference pool and gives back every pooled list row.
 //
 //   open / close animation   Tween type                         Animation type
 //   open                     m_OpenAnimation played forward     clip m_OpenAnimationName forward

@@ -127,7 +127,7 @@ TEST_F(AwaitExtensionTest, AnEntityAwaitGivesTheLogicNoneWhenCancelledAndTheErro
     Step(3);
     ASSERT_TRUE(cancelled.IsCompletedSuccessfully());
     EXPECT_EQ(cancelled.Result(), nullptr);
-    framework::ReferencePool::Release(hidden);
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(hidden)); // no entity took it: back in the pool
 
     kit::Task<SampleEntity*> refused =
         AwaitExtension::ShowEntityAwait<SampleEntity>(entities, "Level1", Const::EntityGroup::Level, bag);

@@ -35,17 +35,17 @@ protected:
 
 TEST_F(ServicesTest, WithoutAGuideAnUnlockPopupIsDroppedWithAWarningAndItsBagGoesBack) {
     const int inUse = framework::ReferencePool::GetInfo<shell::UIParams>().UsingCount;
-    shell::ItemUnlockQueue::Enqueue(Popup(13));
+    EXPECT_FALSE(shell::ItemUnlockQueue::Enqueue(Popup(13)));
     EXPECT_EQ(framework::ReferencePool::GetInfo<shell::UIParams>().UsingCount, inUse);
     EXPECT_EQ(log.Count("No guide to show the unlock popup of feature 13.", engine::LogLevel::Warning), 1);
-    shell::ItemUnlockQueue::Enqueue(nullptr); // ignored
+    EXPECT_FALSE(shell::ItemUnlockQueue::Enqueue(nullptr)); // ignored
 }
 
 TEST_F(ServicesTest, TheInstalledGuideGetsThePopupsInOrder) {
     TakesBags guide;
     shell::ItemUnlockQueue::Install(&guide);
     EXPECT_EQ(shell::ItemUnlockQueue::Get(), &guide);
-    shell::ItemUnlockQueue::Enqueue(Popup(3));
+    EXPECT_TRUE(shell::ItemUnlockQueue::Enqueue(Popup(3)));
     shell::ItemUnlockQueue::Enqueue(Popup(4));
     EXPECT_EQ(guide.types, (std::vector<int32_t>{3, 4}));
 }

@@ -325,16 +325,18 @@ TEST_F(FormsTest, ClosingRunsTheCloseCallbackAndReleasesTheBag) {
     EXPECT_EQ(Form(id), nullptr);
 }
 
-TEST_F(FormsTest, AShutdownSkipsTheCloseCallbackSubFormsAndTheBag) {
+TEST_F(FormsTest, AShutdownSkipsTheCloseCallbackAndSubFormsButFreesTheBag) {
     UIParams* bag = UIParams::Create();
     int closed = 0;
     bag->CloseCallback = [&](framework::UIFormLogic*) { ++closed; };
-    Open(UIViews::MenuUIForm, bag);
+    int menu = Open(UIViews::MenuUIForm, bag);
+    int sub = Form(menu)->OpenSubUIForm(UIViews::Topbar);
+    Step(2);
+    ASSERT_TRUE(ui->HasUIForm(sub));
     engine::GameObject::Destroy(root);
     Step();
     EXPECT_EQ(closed, 0);
-    EXPECT_TRUE(framework::ReferencePool::IsInUse(bag));
-    framework::ReferencePool::Release(bag);
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(bag));
 }
 
 TEST_F(FormsTest, ButtonClicksReachTheBagsCallbackWithTheButtonId) {

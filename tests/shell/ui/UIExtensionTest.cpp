@@ -39,6 +39,7 @@ public:
     void OnOpen(const std::any& userData) override {
         UIFormLogic::OnOpen(userData); // the flying coin takes its own parameters
         bag = std::any_cast<UIParams*>(userData);
+        SetParams(bag); // the form owns its bag, as the real coin does
         amount = bag->Get<int32_t>("CoinAmount");
         start = bag->Get<engine::Vector2>("StartLocalPos");
         target = bag->Get<engine::Vector2>("TargetLocalPos");
@@ -123,6 +124,24 @@ TEST_F(UIExtensionTest, ASecondOpenWhileTheFirstLoadsIsDroppedButCoinsNeverAre) 
     EXPECT_GE(coinB, 0);
     Step(3);
     EXPECT_EQ(TestCoin::opened.size(), 2u);
+}
+
+TEST_F(UIExtensionTest, TheBagOfAnOpeningThatFailsLaterGoesBackToThePool) {
+    log.ExpectError("Can not load asset");
+    UIParams* failing = UIParams::Create();
+    failing->Set("Title", "x");
+    const int failingId = failing->Id();
+    UIExtension::OpenUIForm(ui, UIViews::GameOverUIForm, failing); // no such asset here
+    UIParams* cancelled = UIParams::Create();
+    cancelled->Set("Title", "y");
+    const int cancelledId = cancelled->Id();
+    UIExtension::Close(ui, UIExtension::OpenUIForm(ui, UIViews::SettingDialog, cancelled));
+    EXPECT_TRUE(framework::ReferencePool::IsInUse(failing));
+    Step(3);
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(failing));
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(cancelled));
+    EXPECT_FALSE(pool->HasVariable(failingId, "Title"));
+    EXPECT_FALSE(pool->HasVariable(cancelledId, "Title"));
 }
 
 TEST_F(UIExtensionTest, CloseCancelsALoadingFormAndAnimatesAnOpenOne) {
