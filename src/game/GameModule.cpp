@@ -5,6 +5,8 @@
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
 #include "game/standins/StandInLevel.h"
+#include "playfield/PlayfieldTypes.h"
+#include "scratch/ScratchTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -26,6 +28,8 @@ std::vector<shell::DataModelType> ModelsSavedAfterRelease() {
 void RegisterGameTypes() {
     startup::RegisterStartupTypes();
     shell::RegisterShellTypes();
+    playfield::RegisterPlayfieldTypes();
+    scratch::RegisterScratchTypes();
     // After the layers below, so that a level controller of the play field keeps its name.
     StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);

@@ -1,7 +1,7 @@
 // The asset baker: draws the sprites that are made rather than authored (rounded panels,
 // buttons, bars, the colour-emoji logo, CJK captions, item icons) from a manifest and writes
-// them as PNG files into the build tree, next to a "<name>.png.json" with nine-slice borders
-// where asked. Item icons are stacks: emoji, captions and shapes on one fixed-size canvas.
+// them as PNG files into the build tree, next to a "<name>.png.json" with nine-slice borders,
+// pixels per unit and pivot where asked. Item icons are stacks: emoji, captions and shapes on one fixed-size canvas.
 //
 //   baker --manifest assets/Bake/sprites.json --out <build>/assets [--stamp FILE]
 //
@@ -21,6 +21,8 @@
 //          name} for a sprite listed earlier; after an optional "scale" and "rotate" (degrees,
 //          clockwise) it is centred on the canvas and moved by "offset": [x, y]. Text layers
 //          are centred on their visible glyphs, not on the font's line box.
+// Any entry may add "pixelsPerUnit" (world placement, default 100) and "pivot": [x, y] (fractions
+// from the lower left, default the centre); they go into the settings file beside the PNG.
 // Names are UTF-8 ("Test/铜钱") and unique. Each sprite goes to <out>/Sprites/<name>.png. Any
 // fault in the manifest or a font stops the bake with a message naming the sprite, so a broken
 // entry fails the build instead of shipping a missing picture.
@@ -420,6 +422,22 @@ void WriteText(const fs::path& file, const std::string& text) {
     if (!out) throw BakeError("couldn't write " + file.string());
 }
 
+// How the engine places the sprite: its pixels per world unit and its pivot, when given.
+json SpriteSettings(const json& entry) {
+    json m = json::object();
+    if (auto ppu = entry.find("pixelsPerUnit"); ppu != entry.end()) {
+        if (!ppu->is_number() || ppu->get<double>() <= 0) throw BakeError("field 'pixelsPerUnit' must be above 0");
+        m["pixelsPerUnit"] = ppu->get<double>();
+    }
+    if (entry.contains("pivot")) {
+        float x = 0, y = 0;
+        PairField(entry, "pivot", x, y);
+        if (x < 0 || x > 1 || y < 0 || y > 1) throw BakeError("field 'pivot' must be two fractions in 0..1");
+        m["pivot"] = {x, y};
+    }
+    return m;
+}
+
 int Run(const std::string& manifestPath, const fs::path& outRoot, const std::string& stampPath) {
     std::ifstream in(manifestPath, std::ios::binary);
     if (!in) {
@@ -450,8 +468,9 @@ int Run(const std::string& manifestPath, const fs::path& outRoot, const std::str
             if (!result.image.SavePng(png.string())) throw BakeError("couldn't write " + png.string());
             fs::path meta = png;
             meta += ".json";
-            if (result.slice) {
-                json m{{"border", {result.border[0], result.border[1], result.border[2], result.border[3]}}};
+            json m = SpriteSettings(entry);
+            if (result.slice) m["border"] = {result.border[0], result.border[1], result.border[2], result.border[3]};
+            if (!m.empty()) {
                 WriteText(meta, m.dump() + "\n");
             } else {
                 std::error_code ec;

@@ -37,6 +37,7 @@ public:
 
     // nullptr until the data is loaded.
     const SkeletonData* GetSkeletonData() const { return m_Data.get(); }
+    const std::shared_ptr<const SkeletonData>& GetSkeletonDataPtr() const { return m_Data; }
     AnimationState* GetAnimationState() { return m_State.get(); }
     Skeleton* GetSkeleton() { return m_Skeleton.get(); }
 

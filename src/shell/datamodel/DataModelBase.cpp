@@ -6,6 +6,7 @@
 namespace shell {
 
 void DataModelBase::Clear() {
+    // A model whose creation failed has nothing of its own to save.
     if (m_Created) OnRelease();
     m_Created = false;
     m_Id = 0;

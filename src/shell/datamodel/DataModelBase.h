@@ -36,8 +36,8 @@ public:
     int32_t Id() const { return m_Id; }
     RefParams* Userdata() const { return m_Userdata; }
 
-    // The pool reset: OnRelease (only for a model whose OnCreate completed, so a half-loaded
-    // model never saves), Id back to 0, the bag (when there is one) back to its pool.
+    // The pool reset: OnRelease (only for a model whose OnCreate completed), Id back to 0, the
+    // bag (when there is one) back to its pool.
     void Clear() final;
 
 protected:

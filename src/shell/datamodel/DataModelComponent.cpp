@@ -23,12 +23,15 @@ void DataModelComponent::RefuseRegistered(const TypeIdPair& key) const {
 }
 
 void DataModelComponent::Register(const TypeIdPair& key, DataModelBase* model, int32_t id, RefParams* userdata) {
+    // A model whose creation hook throws is not registered. It goes back to its pool without its
+    // release hook, so it never saves what it half loaded over the good state in the store, and
+    // the next request of its class gets this same object again, as code that kept it from an
+    // earlier life expects. The bag stays the caller's.
     try {
         model->Init(id, userdata);
     } catch (...) {
-        // Back to the pool unregistered; its release hook is skipped, so it can't save what it
-        // had half loaded over the good state in the store.
-        model->Shutdown();
+        model->m_Userdata = nullptr;
+        framework::ReferencePool::Release(model);
         throw;
     }
     m_DataModels.push_back(Entry{key, model});

@@ -6,8 +6,9 @@
 // Creating takes an object of the class from the reference pool (the very object released
 // before, when there is one; see DataModelBase.h), sets Id and Userdata and runs OnCreate, then
 // registers it. When OnCreate throws, nothing is registered and the error reaches the caller;
-// the object goes back to the pool without its release hook, so it never saves what it
-// half-loaded.
+// the object goes back to the pool without running its release hook (so it never saves what it
+// half loaded), the next request of its class gets the same object, and the bag stays the
+// caller's.
 //
 // Releasing runs the model's Clear (OnRelease saves a stored model; the bag goes back) and then
 // drops the pair. ReleaseAll releases the last registered first.

@@ -36,11 +36,12 @@ void TakeShowCallback(EntityParams* params, std::string_view helper) {
     if (params->OnShowCallback) Log::Error("{0} 不能指定OnShowCallback回调, 将被覆盖无法执行.", helper);
 }
 
-// World text sizes are given in world units; the label's size is in its canvas's units.
+// World text sizes follow the world-text convention (TextMesh): a size of 4 is a line about
+// 0.4 world units high. The label's size is in its canvas's units.
 int WorldFontSize(engine::Text* text, float worldSize) {
     float scale = std::fabs(text->GetTransform()->GetLossyScale().y);
     if (scale < 1e-6f) scale = 1.f;
-    return std::max(1, static_cast<int>(std::lround(worldSize / scale)));
+    return std::max(1, static_cast<int>(std::lround(worldSize * 0.1f / scale)));
 }
 
 engine::Text* TextOf(framework::EntityLogic* logic) {

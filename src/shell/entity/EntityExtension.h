@@ -15,10 +15,11 @@
 //       logic's entity while it is available.
 //   ShowPopTextUp(ec, bag, text, rise, duration, fontSize, colour)   the rising text
 //       "Effect/MoneyText" (a BillboardEntity in Effect): its text label (a Text under a world
-//       canvas) takes the text, the size in world units and the colour (or its own) at full
-//       alpha; scale 0, then, on real time: it rises by `rise` over the duration (out quad),
-//       growing to 1 over 0.3 x duration (out back), pauses 0.5 x duration, fades out over
-//       0.5 x duration, and hides itself. Returns the entity id.
+//       canvas) takes the text, the size (as for world texts, tenths of a world unit: 4 is a
+//       line 0.4 units high) and the colour (or its own) at full alpha; scale 0, then, on
+//       real time: it rises by `rise` over the duration (out quad), growing to 1 over 0.3 x
+//       duration (out back), pauses 0.5 x duration, fades out over 0.5 x duration, and hides
+//       itself. Returns the entity id.
 //   ShowFishFoodEffect(ec, target, onReach, duration)   "Effect/Fish" (a SampleEntity in Effect,
 //       scale 0.7) at the world point under the screen centre, at the camera's distance. Once
 //       shown it plays its skeleton's "animation" once through the skeleton player when one is

@@ -89,7 +89,7 @@ TEST_F(EntityExtensionTest, APopTextGrowsRisesPausesFadesAndHidesOnRealTime) {
     engine::Text* label = pop->GetGameObject()->GetComponentInChildren<engine::Text>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetText(), "+25");
-    EXPECT_EQ(label->GetFontSize(), 400); // 4 world units on a canvas of 0.01 a unit
+    EXPECT_EQ(label->GetFontSize(), 40); // a line 0.4 world units high on a canvas of 0.01 a unit
     EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
     EXPECT_NEAR(label->GetColor().r, 1.f, 1e-3f); // its own colour kept
     engine::Transform* t = pop->GetTransform();
@@ -178,8 +178,10 @@ TEST_F(EntityExtensionTest, AFishHiddenEarlyStillCallsBackOnce) {
 
 TEST_F(EntityExtensionTest, AFishThatCanNotLoadStillCallsBackOnce) {
     log.ExpectError("Can not load asset");
+    log.ExpectError("is not valid JSON");
     AddCamera();
-    assets.Remove("Prefabs/Entity/Effect/Fish.prefab");
+    // The game ships a fish of its own: an unreadable one in front of it can't load.
+    assets.Write("Prefabs/Entity/Effect/Fish.prefab", "not a prefab");
     int calls = 0;
     EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
     Step(3);
