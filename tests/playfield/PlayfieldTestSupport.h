@@ -58,6 +58,9 @@ protected:
                           }));
     }
     ~PlayfieldTest() override {
+        // Forms still loading at the teardown would keep their bags (the UI component drops
+        // such loads without handing them back): let them land first.
+        Step(2);
         playfield::SetSoundPlayer({});
         shell::EntityExtension::SetSkeletonPlayer({});
         if (registry) registry->ReleaseAll();
