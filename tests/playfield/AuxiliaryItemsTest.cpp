@@ -84,7 +84,7 @@ TEST_F(AuxiliaryItemsTest, APickOffersTheLotAndItMayBePickedAgain) {
     AuctionItemEntity* lot = ShowLot(2, {}, {});
     ASSERT_NE(lot, nullptr);
     lot->OnInteract();
-    Step(2);
+    Settle();
     shell::UIParams* dialog = OnlyFormParams("AuctionPurchaseDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Get<int32_t>("AuctionItemId"), 2);
@@ -122,7 +122,7 @@ TEST_F(AuxiliaryItemsTest, ACoinWithNowhereToFlyPaysAtTheNextFrameAndGoes) {
     bag->Set("OnReachTarget", shell::VarObject(std::function<void(int)>([&](int n) { paid += n; })));
     auto* coin = Show<playfield::CoinEntity>("Coin", bag);
     ASSERT_NE(coin, nullptr);
-    Step(2);
+    Settle();
     EXPECT_EQ(paid, 12);
     EXPECT_FALSE(entities->HasEntity(coin->Id()));
 }

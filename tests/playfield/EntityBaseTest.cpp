@@ -116,16 +116,19 @@ TEST_F(EntityBaseTest, TheHideCallbackRunsFirstThenTheBagGoesBackEmptyAndIsForgo
     framework::ReferencePool::Release(next);
 }
 
-TEST_F(EntityBaseTest, AHideAtShutdownKeepsTheBagOutOfThePool) {
+TEST_F(EntityBaseTest, AHideAtShutdownStillFreesTheBag) {
     EntityParams* bag = EntityParams::Create(Vector3{1, 1, 0});
+    bag->Set<int32_t>("SortingOrder", 3);
+    const int id = bag->Id();
+    int hides = 0;
+    bag->OnHideCallback = [&](framework::EntityLogic*) { ++hides; };
     ProbeEntity* probe = ShowProbe(bag);
     ASSERT_NE(probe, nullptr);
-    const int usingBefore = framework::ReferencePool::GetInfo<EntityParams>().UsingCount;
-    probe->OnHide(true, {});
-    EXPECT_EQ(framework::ReferencePool::GetInfo<EntityParams>().UsingCount, usingBefore);
-    EXPECT_TRUE(framework::ReferencePool::IsInUse(bag));
-    EXPECT_EQ(probe->Params(), nullptr);
-    framework::ReferencePool::Release(bag);
+    // The whole entity component goes, as when the framework shuts down or restarts.
+    engine::GameObject::DestroyImmediate(entities->GetGameObject());
+    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(framework::ReferencePool::IsInUse(bag)) << "nothing else would ever free it";
+    EXPECT_EQ(pool->VariableCount(id), 0u);
 }
 
 TEST_F(EntityBaseTest, AnEntityIsAttachedOnlyToAShownEntity) {

@@ -195,7 +195,7 @@ TEST_F(InteractiveEntityTest, CoinsAreCreditedOnceAndSavedWithTheirToast) {
     data::PlayerDataModel* player = Player();
     player->SetCoins(10);
     InteractiveEntity::ShowCoinPopTextStatic(75);
-    Step(3);
+    Settle();
     EXPECT_EQ(player->Coins(), 85) << "75 coins fly as 50 but credit 75, once";
     EXPECT_NE(settings->GetString("PlayerDataModel").find("85"), std::string::npos) << "saved";
     shell::UIParams* toast = OnlyFormParams("ToastTips");
@@ -207,7 +207,7 @@ TEST_F(InteractiveEntityTest, CoinsAreCreditedOnceAndSavedWithTheirToast) {
     InteractiveEntity::ShowCoinPopTextStatic(-500);
     EXPECT_EQ(player->Coins(), 0) << "deducted at once, never below 0";
     InteractiveEntity::ShowCoinPopTextStatic(0);
-    Step(3);
+    Settle();
     EXPECT_EQ(player->Coins(), 0);
 }
 
@@ -218,7 +218,7 @@ TEST_F(InteractiveEntityTest, WithoutACameraTheCoinsAreStillCredited) {
     const int32_t before = player->Coins();
     InteractiveEntity::ShowCoinPopTextStatic(40);
     EXPECT_EQ(player->Coins(), before + 40);
-    Step(3);
+    Settle();
     EXPECT_EQ(player->Coins(), before + 40) << "and only once";
 }
 
@@ -228,7 +228,7 @@ TEST_F(InteractiveEntityTest, ACreditNearTheTopSaturatesInsteadOfWrapping) {
     data::PlayerDataModel* player = Player();
     player->SetCoins(INT32_MAX - 5);
     InteractiveEntity::ShowCoinPopTextStatic(1000);
-    Step(3);
+    Settle();
     EXPECT_EQ(player->Coins(), INT32_MAX);
 }
 

@@ -88,7 +88,7 @@ TEST_F(LotteryEntityTest, APickOpensTheCardsFormAndSpendsTheCard) {
     EXPECT_EQ(CountPlayed(MusicNames::Lottery_opens2) + CountPlayed(MusicNames::Lottery_opens3), 1);
     EXPECT_FALSE(entities->HasEntity(card->Id())) << "spent at once";
     EXPECT_EQ(Items()->GetSceneItem(id), nullptr);
-    Step(2);
+    Settle();
     EXPECT_EQ(FormsOf("YellowLotteryUIForm").size(), 1u);
 }
 
@@ -101,11 +101,11 @@ TEST_F(LotteryEntityTest, ACardWhoseFormDoesNotOpenStaysAndCanBePickedAgain) {
     EXPECT_TRUE(entities->HasEntity(second->Id()));
     EXPECT_NE(Items()->GetSceneItem(second->ItemId), nullptr) << "the bought card is kept";
     EXPECT_FALSE(second->IsInteracted());
-    Step(2);
+    Settle();
     second->OnInteract(); // the first form is open now
     EXPECT_FALSE(entities->HasEntity(second->Id()));
     EXPECT_EQ(Items()->GetSceneItem(second->ItemId), nullptr);
-    Step(2);
+    Settle();
     EXPECT_EQ(FormsOf("GreenLotteryUIForm").size(), 2u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(LotteryEntityTest, AnEggOpensItsFormWithItsValuesAndSkeleton) {
     egg->OnInteract();
     EXPECT_FALSE(entities->HasEntity(egg->Id()));
     EXPECT_EQ(Items()->GetSceneItem(id), nullptr);
-    Step(2);
+    Settle();
     shell::UIParams* form = OnlyFormParams("PaintedEggsUIForm");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Get<int32_t>("EggDataId"), 3);
@@ -147,7 +147,7 @@ TEST_F(LotteryEntityTest, AnEggWithoutASkeletonOpensItsFormWithoutOne) {
     PaintedEggsEntity* egg = SpawnEgg("Eggs/PlainEgg", 12);
     ASSERT_NE(egg, nullptr);
     egg->OnInteract();
-    Step(2);
+    Settle();
     shell::UIParams* form = OnlyFormParams("PaintedEggsUIForm");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Get<int32_t>("EggPoolIndex"), 12);

@@ -98,7 +98,7 @@ TEST_F(PlateEntityTest, APickOpensTheWashingFormOnceAndThePlateStaysUntilCleaned
     UseShovels(3, false); // shovels held, but the shovel is still locked
     plate->OnInteract();
     plate->OnInteract();
-    Step(2);
+    Settle();
     ASSERT_EQ(FormsOf("ScrapePlateUIForm").size(), 1u);
     shell::UIParams* form = OnlyFormParams("ScrapePlateUIForm");
     ASSERT_NE(form, nullptr);
@@ -118,7 +118,7 @@ TEST_F(PlateEntityTest, TheLastShovelWashesWithTheBigBrushAndOpensTheShovelEmpty
     ASSERT_NE(plate, nullptr);
     UseShovels(1, true);
     plate->OnInteract();
-    Step(2);
+    Settle();
     shell::UIParams* form = OnlyFormParams("ScrapePlateUIForm");
     ASSERT_NE(form, nullptr);
     EXPECT_FLOAT_EQ(form->Get<float>("BrushScale", -1.f), PlateEntity::ShovelBrushScale);
@@ -133,7 +133,7 @@ TEST_F(PlateEntityTest, ThePreferenceOffKeepsTheShovels) {
     UseShovels(5, true);
     registry->GetOrCreate<data::PlayerPreferenceDataModel>()->SetIsDefaultUseShovel(false);
     plate->OnInteract();
-    Step(2);
+    Settle();
     EXPECT_FLOAT_EQ(OnlyFormParams("ScrapePlateUIForm")->Get<float>("BrushScale", -1.f), 1.f);
     EXPECT_EQ(Player()->ShovelCount(), 5);
     EXPECT_TRUE(FormsOf("ShovelEmptyDialog").empty());
@@ -155,7 +155,7 @@ TEST_F(PlateEntityTest, ACleanPlatePaysAnnouncesResetsTheCameraAndLeavesTable) {
     PlateEntity* plate = SpawnPlate(false);
     ASSERT_NE(plate, nullptr);
     plate->OnInteract();
-    Step(2);
+    Settle();
     const int32_t before = Player()->Coins();
     plate->CompleteCleanFromUI();
     EXPECT_EQ(Player()->Coins(), before + 4);

@@ -58,6 +58,9 @@ protected:
                           }));
     }
     ~PlayfieldTest() override {
+        // Forms still loading at the teardown would keep their bags (the UI component drops
+        // such loads without handing them back): let them land first.
+        Step(2);
         playfield::SetSoundPlayer({});
         shell::EntityExtension::SetSkeletonPlayer({});
         if (registry) registry->ReleaseAll();
@@ -80,7 +83,20 @@ protected:
     template <class T> T* Show(const std::string& asset, shell::EntityParams* bag, int frames = 1) {
         const int id = shell::EntityExtension::ShowEntity<T>(entities, asset, shell::Const::EntityGroup::Item, bag);
         Step(frames);
+        // Assets load off the main thread: on a busy machine one may take a few more frames.
+        for (int i = 0; i < 300 && entities->IsLoadingEntity(id); ++i) Step();
         return shell::EntityExtension::GetEntity<T>(entities, id);
+    }
+
+    // Runs frames until every asset, form and entity asked for has loaded (at least one frame).
+    // Loads are served within a time budget each frame, so a busy machine may need several.
+    void Settle() {
+        Step();
+        for (int i = 0; i < 300 && (resource->LoadingAssetCount() > 0 || !ui->GetAllLoadingUIFormSerialIds().empty() ||
+                                    !entities->GetAllLoadingEntityIds().empty());
+             ++i)
+            Step();
+        Step();
     }
 
     // The open forms of a view (open or still loading are both counted as opened by the UI).

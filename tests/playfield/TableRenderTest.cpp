@@ -104,6 +104,8 @@ protected:
     template <class T> T* ShowItem(const char* asset, EntityParams* bag) {
         const int id = shell::EntityExtension::ShowEntity<T>(entities, asset, shell::Const::EntityGroup::Item, bag);
         Frames(1);
+        // Assets load off the main thread: on a busy machine one may take a few more frames.
+        for (int i = 0; i < 300 && entities->IsLoadingEntity(id); ++i) Frames(1);
         return shell::EntityExtension::GetEntity<T>(entities, id);
     }
     EntityParams* Item(Vector3 at, float turn, float scale, int order) {

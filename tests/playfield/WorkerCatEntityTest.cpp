@@ -90,9 +90,9 @@ TEST_F(WorkerCatEntityTest, EveryTouchOpensTheFeedingDialogWithTheCatsNumbers) {
     WorkerCatEntity* entity = ShowCat();
     ASSERT_NE(entity, nullptr);
     entity->OnInteract();
-    Step(2);
+    Settle();
     entity->OnInteract();
-    Step(2);
+    Settle();
     auto dialogs = FormsOf("FeedWorkerCatDialog");
     ASSERT_EQ(dialogs.size(), 2u);
     auto* params = dynamic_cast<shell::UIFormBase*>(dialogs[1]->Logic())->Params();
@@ -106,7 +106,7 @@ TEST_F(WorkerCatEntityTest, AFeedWithoutFishFoodIsRefusedWithItsToast) {
     ASSERT_NE(entity, nullptr);
     player->SetFishFood(0);
     entity->FeedWorkerCat(false);
-    Step(2);
+    Settle();
     EXPECT_EQ(Toasts(), std::vector<std::string>{"投喂失败！"});
     EXPECT_EQ(cat->CurrentLevel(), -2);
 }
@@ -118,7 +118,7 @@ TEST_F(WorkerCatEntityTest, FeedingShowsTheFishThenTheCatEatsOnceAndGoesBackToWo
     player->SetFishFood(3);
     entity->FeedWorkerCat(false); // level -2 -> -1
     EXPECT_EQ(player->FishFood(), 2);
-    Step(2);
+    Settle();
     EXPECT_EQ(Toasts(), std::vector<std::string>{"投喂成功！打工猫升级到等级-1"});
     EXPECT_EQ(entities->GetEntities("Assets/ZIVAvav/Prefabs/Entity/Effect/Fish.prefab").size(), 1u);
     EXPECT_EQ(cat->CurrentState(), WorkerCatState::Working) << "not eating before the fish arrives";
@@ -141,17 +141,17 @@ TEST_F(WorkerCatEntityTest, ToastsTellALevelUpAndTheTopLevelButNotAFeedOnTheWay)
     ASSERT_NE(entity, nullptr);
     // A step between feeds: a toast opened while the toast form still loads is dropped.
     entity->FeedWorkerCat(true); // -2 -> -1
-    Step(2);
+    Settle();
     entity->FeedWorkerCat(true); // -1 -> 0
-    Step(2);
+    Settle();
     entity->FeedWorkerCat(true); // 0: one of two feeds
-    Step(2);
+    Settle();
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"投喂成功！打工猫升级到等级-1", "投喂成功！打工猫升级到等级0"}));
 
     while (!cat->IsMaxLevel()) cat->FeedFishFood(false);
     const int32_t fishFood = player->FishFood();
     entity->FeedWorkerCat(true);
-    Step(2);
+    Settle();
     EXPECT_EQ(Toasts().back(), "投喂成功！打工猫继续工作");
     EXPECT_EQ(player->FishFood(), fishFood) << "an ad pays for the feed";
 }

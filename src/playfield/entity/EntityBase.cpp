@@ -58,7 +58,8 @@ void EntityBase::OnHide(bool isShutdown, const std::any& userData) {
     if (bag && bag->OnHideCallback) bag->OnHideCallback(this);
     framework::EntityLogic::OnHide(isShutdown, userData);
     m_Params = nullptr;
-    if (bag && !isShutdown && framework::ReferencePool::IsInUse(bag)) framework::ReferencePool::Release(bag);
+    // Also when everything shuts down: nothing else would ever free the bag.
+    if (bag && framework::ReferencePool::IsInUse(bag)) framework::ReferencePool::Release(bag);
 }
 
 } // namespace playfield

@@ -20,9 +20,9 @@
 // Subclasses run this first and then read Params, skipping their own steps when it is none.
 //
 // Hide: OnHideCallback first, then the framework's hide, then the bag goes back to the
-// reference pool (its values leave the variable pool) unless the whole entity component is
-// shutting down; either way this entity forgets it, so nothing can reach a bag that another
-// show may already own. Main thread only.
+// reference pool (its values leave the variable pool), also when the whole entity component
+// shuts down, since nothing else would ever free it; and this entity forgets it, so nothing
+// can reach a bag that another show may already own. Main thread only.
 #include <any>
 #include <cstdint>
 
