@@ -26,4 +26,6 @@ if command -v llvm-symbolizer-14 > /dev/null; then export ASAN_SYMBOLIZER_PATH="
 
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS" "$@"
+# The window tests drive the X server's and the GL driver's own libraries, whose allocations
+# LeakSanitizer can't tell apart from ours; they run in ./test.
+ctest --output-on-failure -j "$JOBS" -E '^window\.' "$@"

@@ -34,7 +34,8 @@ void StandInLevel::OnHide(bool isShutdown, const std::any& userData) {
     // The bag of the show, which this entity holds while it is shown.
     shell::EntityParams* params = m_Params;
     m_Params = nullptr;
-    if (params && !isShutdown && framework::ReferencePool::IsInUse(params)) framework::ReferencePool::Release(params);
+    // Also at shutdown: nothing else gives it back then.
+    if (params && framework::ReferencePool::IsInUse(params)) framework::ReferencePool::Release(params);
 }
 
 void StandInLevel::RegisterIfAbsent() {

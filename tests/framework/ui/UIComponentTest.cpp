@@ -8,7 +8,6 @@
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/event/EventComponent.h"
 #include "framework/helpers/HelperFactory.h"
@@ -17,6 +16,7 @@
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIEvents.h"
 #include "framework/ui/UIFormLogic.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace framework;
@@ -152,7 +152,9 @@ TEST_F(UIComponentTest, AFormOpensWhenItsAssetHasLoadedAndTheSuccessEventFollows
 TEST_F(UIComponentTest, ClosingTheTopFormRevealsTheOneBelowAndRecyclesAtTheNextUpdate) {
     int a = ui->OpenUIForm(kDialog, "Dialog");
     int b = ui->OpenUIForm(kPanel, "Dialog");
-    Step(2);
+    // Loads land within a time budget a frame, so a slow (instrumented) build may need more frames.
+    for (int i = 0; i < 200 && !(ui->HasUIForm(a) && ui->HasUIForm(b)); ++i) Step();
+    Step(); // the open events, queued to the next update
     g_Trace.clear();
     heard.clear();
     ui->CloseUIForm(b);
