@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FrameworkTestSupport.h"
 #include "engine/core/Time.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/base/BaseComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/procedure/ProcedureRegistry.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::BaseComponent;

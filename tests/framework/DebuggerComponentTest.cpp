@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/FrameworkTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/debugger/DebuggerComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::DebuggerComponent;

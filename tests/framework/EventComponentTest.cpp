@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/FrameworkTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/event/EventComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::EventComponent;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/FrameworkTestSupport.h"
 #include "framework/fsm/FsmComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::FrameworkError;

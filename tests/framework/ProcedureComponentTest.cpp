@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/FrameworkTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/procedure/ProcedureRegistry.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::ProcedureBase;

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "support/FrameworkTestSupport.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "framework/setting/SettingComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

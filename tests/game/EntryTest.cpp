@@ -17,13 +17,13 @@
 #include "game/HotfixEntry.h"
 #include "game/procedures/PreloadProcedure.h"
 #include "shell/config/AppConfigs.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/host/GF.h"
 #include "startup/entry/EntryPoints.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
 #include "support/HeadlessScreen.h"
+#include "support/ShellTestSupport.h"
 
 using shell::AppConfigs;
 using startup::GFBuiltin;

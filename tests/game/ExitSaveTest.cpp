@@ -13,9 +13,9 @@
 #include "framework/reference/ReferencePool.h"
 #include "framework/setting/SettingComponent.h"
 #include "game/GameModule.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/host/GF.h"
+#include "support/ShellTestSupport.h"
 
 using namespace std::chrono_literals;
 

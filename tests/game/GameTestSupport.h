@@ -12,19 +12,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/text/Culture.h"
 #include "engine/ui/Canvas.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/scene/SceneComponent.h"
 #include "game/GameModule.h"
 #include "game/StartUpFailure.h"
 #include "game/procedures/FrameClocks.h"
 #include "shell/config/AppConfigs.h"
-#include "support/ShellTestSupport.h"
 #include "shell/sound/SoundExtension.h"
 #include "shell/ui/UIExtension.h"
 #include "startup/host/AppSettings.h"
 #include "startup/host/GFBuiltin.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
+#include "support/ShellTestSupport.h"
 
 namespace game_test {
 

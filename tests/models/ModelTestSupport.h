@@ -13,7 +13,6 @@
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/setting/SettingComponent.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/events/PlayerDataChangedEventArgs.h"
@@ -21,6 +20,7 @@
 #include "shell/params/UIParams.h"
 #include "shell/services/ItemUnlockQueue.h"
 #include "shell/services/Topbar.h"
+#include "support/ShellTestSupport.h"
 
 namespace models_test {
 

@@ -19,12 +19,12 @@
 #include "framework/ui/UIForm.h"
 #include "playfield/PlayfieldSupport.h"
 #include "playfield/PlayfieldTypes.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/entity/EntityExtension.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/params/EntityParams.h"
 #include "support/FormsTestSupport.h"
+#include "support/ShellTestSupport.h"
 
 namespace playfield_test {
 

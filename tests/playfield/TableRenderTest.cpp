@@ -13,7 +13,6 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/config/ConfigComponent.h"
 #include "framework/datatable/DataTableComponent.h"
@@ -31,13 +30,14 @@
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
 #include "shell/ShellTypes.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/entity/EntityExtension.h"
 #include "shell/params/EntityParams.h"
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/ui/UIExtension.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
+#include "support/ShellTestSupport.h"
 
 using engine::Color32;
 using engine::Vector3;

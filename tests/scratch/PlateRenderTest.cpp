@@ -16,7 +16,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
@@ -31,6 +30,7 @@
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/ui/UIExtension.h"
 #include "startup/host/StartupTypes.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ScratchTestSupport.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ScratchTestSupport.h"
 #include "scratch/mask/AlphaThreshold.h"
 #include "scratch/mask/DiscShape.h"
 #include "scratch/mask/MaskBuffer.h"

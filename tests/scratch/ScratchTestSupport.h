@@ -16,10 +16,10 @@
 #include "scratch/ScrapePlateUIForm.h"
 #include "scratch/ScratchAudio.h"
 #include "scratch/ScratchTypes.h"
-#include "support/ShellTestSupport.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "support/FormsTestSupport.h"
+#include "support/ShellTestSupport.h"
 
 namespace scratch_test {
 

@@ -10,7 +10,6 @@
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/entity/EntityComponent.h"
@@ -23,6 +22,7 @@
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/ui/UIExtension.h"
 #include "shell/ui/UIFormBase.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace forms_test {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/UiTestHelpers.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "support/HeadlessScreen.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

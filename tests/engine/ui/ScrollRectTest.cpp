@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "support/UiTestHelpers.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "support/TestSupport.h"
+#include "support/UiTestHelpers.h"
 
 using namespace engine;
 using namespace ui_test;

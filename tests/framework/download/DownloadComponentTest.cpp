@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
-#include "support/TempFolder.h"
 #include "framework/download/DownloadComponent.h"
 #include "framework/download/DownloadEvents.h"
 #include "framework/event/EventComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

@@ -6,7 +6,6 @@
 
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/entity/EntityEvents.h"
@@ -14,6 +13,7 @@
 #include "framework/event/EventComponent.h"
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

@@ -5,9 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/objectpool/ObjectPoolComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

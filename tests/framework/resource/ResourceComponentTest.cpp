@@ -5,8 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/resource/ResourceComponent.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

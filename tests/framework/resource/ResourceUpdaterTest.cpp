@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "UpdateServerFixture.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
-#include "support/TempFolder.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceEvents.h"
 #include "framework/resource/ResourceUpdater.h"
-#include "UpdateServerFixture.h"
+#include "support/FrameworkTestSupport.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "support/FakeHttpTransport.h"
 #include "framework/resource/VersionList.h"
 #include "framework/webrequest/WebUri.h"
+#include "support/FakeHttpTransport.h"
 
 namespace framework_test {
 

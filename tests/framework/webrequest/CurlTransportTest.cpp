@@ -5,9 +5,9 @@
 #include <functional>
 #include <thread>
 
-#include "support/TempFolder.h"
 #include "framework/webrequest/HttpTransport.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 
 using namespace framework;
 

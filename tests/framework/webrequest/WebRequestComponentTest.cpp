@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
-#include "support/FakeHttpTransport.h"
-#include "support/FrameworkTestSupport.h"
-#include "support/TempFolder.h"
 #include "framework/event/EventComponent.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "framework/webrequest/WebRequestEvents.h"
+#include "support/FakeHttpTransport.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 using namespace framework;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ShellTestSupport.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GFEventArgs.h"
 #include "shell/params/RefParams.h"
+#include "support/ShellTestSupport.h"
 
 using shell::DataModelBase;
 using shell::DataModelComponent;

@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "support/ShellTestSupport.h"
 #include "framework/event/EventHandler.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/events/GFEventArgs.h"
@@ -11,6 +10,7 @@
 #include "shell/events/GameplayVocabulary.h"
 #include "shell/events/PlayerDataChangedEventArgs.h"
 #include "shell/params/RefParams.h"
+#include "support/ShellTestSupport.h"
 
 using framework::ReferencePool;
 using shell::GameplayCommands;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ShellTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +15,7 @@
 #include "shell/host/GF.h"
 #include "shell/host/StaticUIComponent.h"
 #include "startup/host/GFBuiltin.h"
+#include "support/ShellTestSupport.h"
 
 using shell::DataModelBase;
 using shell::GF;

@@ -6,7 +6,6 @@
 
 #include "data/tables/ABTestGroup.h"
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/localization/DefaultLocalizationHelper.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/localization/LocalizationManager.h"
@@ -14,6 +13,7 @@
 #include "shell/localization/LocalizationExtension.h"
 #include "startup/helpers/JsonLocalizationHelper.h"
 #include "startup/utility/UtilityBuiltin.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using shell::LocalizationExtension;

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "support/ShellTestSupport.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/params/EntityParams.h"
 #include "shell/params/GuideParams.h"
 #include "shell/params/RefParams.h"
 #include "shell/params/UIParams.h"
+#include "support/ShellTestSupport.h"
 
 using framework::ReferencePool;
 using shell::RefParams;

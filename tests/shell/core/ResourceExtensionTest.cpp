@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/resource/ResourceComponent.h"
 #include "shell/ResourceExtension.h"
 #include "shell/config/AppConfigs.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 
 using framework::LoadResourceStatus;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "support/ShellTestSupport.h"
 #include "framework/reference/ReferencePool.h"
 #include "shell/params/UIParams.h"
 #include "shell/services/ItemUnlockQueue.h"
 #include "shell/services/Topbar.h"
+#include "support/ShellTestSupport.h"
 
 namespace {
 

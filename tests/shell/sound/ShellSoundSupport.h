@@ -11,7 +11,6 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
 #include "framework/localization/LocalizationComponent.h"
@@ -21,6 +20,7 @@
 #include "shell/sound/SoundExtension.h"
 #include "startup/helpers/HelperRegistry.h"
 #include "startup/host/GFBuiltin.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WavBytes.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FormsTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/localization/LocalizationComponent.h"
 #include "shell/ui/UIItemObject.h"
+#include "support/FormsTestSupport.h"
 
 using namespace shell;
 using forms_test::FormsTest;

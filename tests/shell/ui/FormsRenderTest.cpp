@@ -13,7 +13,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/event/EventComponent.h"
@@ -26,6 +25,7 @@
 #include "shell/ui/UIExtension.h"
 #include "shell/ui/UIFormBase.h"
 #include "startup/host/StartupTypes.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
 
 using namespace shell;

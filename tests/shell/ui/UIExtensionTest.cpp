@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FormsTestSupport.h"
 #include "data/tables/rows/UITable.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
 #include "shell/ui/ICoinTarget.h"
+#include "support/FormsTestSupport.h"
 
 using namespace shell;
 using forms_test::FormsTest;

@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "support/TempFolder.h"
 #include "framework/event/EventComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/resource/ResourceEvents.h"
@@ -23,6 +22,7 @@
 #include "startup/host/StartupTypes.h"
 #include "support/HeadlessScreen.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 
 using startup::GFBuiltin;
 namespace fs = std::filesystem;

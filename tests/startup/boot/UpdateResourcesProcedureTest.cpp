@@ -9,7 +9,6 @@
 #include "engine/assets/Serialization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/FakeHttpTransport.h"
 #include "framework/resource/IResourceUpdater.h"
 #include "framework/resource/ResourceEvents.h"
 #include "framework/webrequest/WebRequestEvents.h"
@@ -18,6 +17,7 @@
 #include "startup/procedures/LoadHotfixDllProcedure.h"
 #include "startup/procedures/UpdateResourcesProcedure.h"
 #include "startup/view/BuiltinViewComponent.h"
+#include "support/FakeHttpTransport.h"
 
 using framework::CheckVersionListResult;
 using framework::ResourceMode;

@@ -7,12 +7,12 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
-#include "support/FrameworkTestSupport.h"
 #include "framework/event/EventComponent.h"
 #include "framework/sound/SoundAgentHelpers.h"
 #include "framework/sound/SoundComponent.h"
 #include "startup/helpers/CustomSoundAgentHelper.h"
 #include "startup/helpers/HelperRegistry.h"
+#include "support/FrameworkTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WavBytes.h"
 
