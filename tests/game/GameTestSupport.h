@@ -17,6 +17,7 @@
 #include "game/GameModule.h"
 #include "game/StartUpFailure.h"
 #include "game/procedures/FrameClocks.h"
+#include "shell/await/AwaitExtension.h"
 #include "shell/config/AppConfigs.h"
 #include "shell/sound/SoundExtension.h"
 #include "shell/ui/UIExtension.h"
@@ -41,6 +42,9 @@ protected:
         shell::UIExtension::ClearSpriteCache();
     }
     ~GameTest() override {
+        // A procedure still waiting on a load keeps its coroutine frame until the load answers;
+        // let the loads in flight land (a slow, instrumented build needs more frames for them).
+        for (int i = 0; i < 600 && shell::AwaitExtension::PendingCount() > 0; ++i) Frame();
         game::FrameClocks::SetModels({});
         game::StartUpFailure::ResetForTests();
         shell::AppConfigs::SetInstance(nullptr);
