@@ -112,7 +112,14 @@ protected:
         plateId = plate ? plate->Id() : 0;
         coinsBefore = Coins();
     }
-    ~PlateFormTest() override { data::GameRandom::SetSource(nullptr); }
+    ~PlateFormTest() override {
+        // A plate still on the table gives its bag back as it leaves, before the root goes.
+        if (PlateOnTable()) {
+            shell::EntityExtension::HideEntitySafe(entities, plateId);
+            Step();
+        }
+        data::GameRandom::SetSource(nullptr);
+    }
 
     // Replaces the random source; the returned pointer lives until the next replacement.
     ScriptedRandom* Script(std::vector<int64_t> ranges, std::vector<double> values = {}) {
