@@ -18,10 +18,11 @@
 #include "engine/ui/Text.h"
 #include "framework/core/FrameworkLog.h"
 #include "framework/event/EventComponent.h"
-#include "scratch/PlateLink.h"
+#include "playfield/items/PlateEntity.h"
 #include "scratch/ScratchAudio.h"
 #include "scratch/mask/AlphaThreshold.h"
 #include "scratch/mask/MaskBuffer.h"
+#include "shell/entity/EntityExtension.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/params/UIParams.h"
 #include "shell/ui/FrameworkComponents.h"
@@ -85,8 +86,7 @@ void ScrapePlateUIForm::OnOpen(const std::any& userData) {
     if (!bag || !bag->Has("PlateId")) Log::Warning("ScrapePlateUIForm: 打开参数中没有PlateId");
     m_PlateId = bag ? bag->Get<int32_t>("PlateId", 0) : 0;
     Log::Info("ScrapePlateUIForm: 打开盘子刮擦界面，PlateId={0}", m_PlateId);
-    IPlateLink* link = PlateLink::Current();
-    m_HasTargetPlate = link && link->HasPlate(m_PlateId);
+    m_TargetPlate = shell::EntityExtension::GetEntity<playfield::PlateEntity>(shell::fw::Entity(), m_PlateId);
     m_BrushScale = bag ? bag->Get<float>("BrushScale", 1.f) : 1.f;
 
     m_IsCompleted = false;
@@ -405,19 +405,27 @@ void ScrapePlateUIForm::ClearAllDirtPixels() {
     SetProgressText(m_TotalPixels > 0 ? ErasedShare() * 100.f : 100.f);
 }
 
+playfield::PlateEntity* ScrapePlateUIForm::LivePlate() const {
+    playfield::PlateEntity* plate = m_TargetPlate.Get();
+    // A hidden plate waits in its pool for the next one: only the one still shown counts.
+    if (!plate || shell::EntityExtension::GetEntity<playfield::PlateEntity>(shell::fw::Entity(), m_PlateId) != plate)
+        return nullptr;
+    return plate;
+}
+
 void ScrapePlateUIForm::TriggerSettlementNow() {
     if (m_HasTriggeredSettlement) return;
     m_HasTriggeredSettlement = true;
-    IPlateLink* link = PlateLink::Current();
-    const bool alive = m_HasTargetPlate && link && link->HasPlate(m_PlateId);
-    Log::Info("ScrapePlateUIForm: 触发盘子清洁完成结算事件{0}", alive ? link->DescribePlate(m_PlateId) : std::string());
-    if (alive) {
-        link->CompleteCleanFromUI(m_PlateId);
-        m_HasTargetPlate = false;
+    playfield::PlateEntity* plate = LivePlate();
+    Log::Info("ScrapePlateUIForm: 触发盘子清洁完成结算事件{0}",
+              plate ? plate->GetGameObject()->GetName() : std::string());
+    if (plate) {
+        m_TargetPlate = nullptr;
+        plate->CompleteCleanFromUI();
         return;
     }
     // The plate went meanwhile: the form pays the one coin and tells the table itself.
-    if (link) link->ShowCoinPopTextStatic(1);
+    playfield::InteractiveEntity::ShowCoinPopTextStatic(1);
     if (framework::EventComponent* events = shell::fw::Event())
         events->Fire(this, shell::GameplayEventArgs::Create(shell::GameplayEventType::PlateCleaned));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // ScrapePlateUIForm (view 11): washing one dirty plate. A 2048 × 2048 dirt layer lies over the
 // plate; the player rubs it off while a wiping loop plays, or the level's auto mode sweeps it
-// off. At 99 % the plate is settled through the plate entity (PlateLink.h), which pays and
-// leaves the table; by hand the rest of the dirt fades, the highlight flashes and the form
-// closes (about 1.35 s); in auto mode the rest goes at once and the form closes.
+// off. At 99 % the plate is settled through its PlateEntity, which pays and leaves the table; by hand the rest of the
+// dirt fades, the highlight flashes and the form closes (about 1.35 s); in auto mode the rest goes at once and the form
+// closes.
 //
 // [SECTION] Opening (UIParams): "PlateId" (int, the plate's entity id), "BrushScale" (float,
 //   default 1; 10 or more is the shovel), "TotalCleaned" (int, default 0). Flags, counters and
@@ -32,7 +32,8 @@
 //   real time apart. Either way whatever is left when it ends is cleared and the plate completes.
 //
 // [SECTION] Settlement, once per opening: the plate entity's CompleteCleanFromUI when the plate
-//   still exists; else one coin through the coin pop text and PlateCleaned fired by the form.
+//   of "PlateId" is still shown; else one coin through the table's coin pop text and
+//   PlateCleaned fired by the form.
 //
 // Prefab fields: "m_DirtMaskImage" (RawImage whose rectangle, pivot in its centre, receives the
 // touches), "m_ProgressText" (Text), and the base's "m_FlashHighlightImage". Each is optional;
@@ -52,6 +53,10 @@ class RawImage;
 class Text;
 class Texture2D;
 } // namespace engine
+
+namespace playfield {
+class PlateEntity;
+}
 
 namespace scratch {
 
@@ -136,6 +141,8 @@ private:
     void TriggerSettlementNow();
     void StopWipingSound();
     bool MapToLocal(engine::Vector2 screenPoint, engine::Vector2& local) const;
+    // The plate being washed while it is still shown; nullptr once it is gone.
+    playfield::PlateEntity* LivePlate() const;
     engine::Routine OnCleanCompleteRoutine();
     engine::Routine DelayedAutoComplete();
     engine::Routine RasterSweep();
@@ -153,7 +160,7 @@ private:
     int64_t m_TotalPixels = 0;
     int64_t m_ErasedPixels = 0;
     bool m_IsDrawing = false;
-    bool m_HasTargetPlate = false;
+    engine::Ref<playfield::PlateEntity> m_TargetPlate;
     int m_PlateId = 0;
     engine::Vector2 m_LastMousePosition;
     engine::Vector2 m_LastLocalMousePosition;

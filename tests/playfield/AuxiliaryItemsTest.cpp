@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "PlayfieldTestSupport.h"
 #include "data/models/AuctionDataModel.h"
 #include "data/models/SceneItemsDataModel.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +12,7 @@
 #include "playfield/effects/CoinEntity.h"
 #include "playfield/events/GameplayCommands.h"
 #include "playfield/items/AuctionItemEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Vector3;
 using playfield::AuctionItemEntity;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "PlayfieldTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/world/Camera.h"
 #include "playfield/camera/CameraController.h"
 #include "playfield/camera/CameraStack.h"
 #include "playfield/camera/VirtualCamera.h"
 #include "shell/view/WorldCamera.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Camera;
 using engine::GameObject;

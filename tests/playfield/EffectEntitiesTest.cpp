@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "PlayfieldTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/world/Camera.h"
 #include "playfield/camera/CameraController.h"
 #include "playfield/effects/EffectEntities.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Quaternion;
 using engine::Vector3;

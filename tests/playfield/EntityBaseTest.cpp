@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "PlayfieldTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/reference/ReferencePool.h"
 #include "playfield/entity/EntityBase.h"
 #include "shell/params/VariablePoolComponent.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Vector3;
 using shell::EntityParams;

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "PlayfieldTestSupport.h"
 #include "framework/reference/ReferencePool.h"
 #include "playfield/events/GameplayCommands.h"
 #include "shell/params/RefParams.h"
 #include "shell/params/VariablePoolComponent.h"
+#include "support/PlayfieldTestSupport.h"
 
 using playfield::GameplayCommands;
 using shell::GameplayEventType;

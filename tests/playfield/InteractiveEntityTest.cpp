@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "PlayfieldTestSupport.h"
 #include "data/models/PlayerDataModel.h"
 #include "engine/assets/Serialization.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -13,6 +12,7 @@
 #include "engine/world/SpriteRenderer.h"
 #include "kit/tween/Tweens.h"
 #include "playfield/entity/InteractiveEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Vector3;
 using playfield::InteractiveEntity;

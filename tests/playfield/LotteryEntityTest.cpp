@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "PlayfieldTestSupport.h"
 #include "data/models/SceneItemsDataModel.h"
 #include "data/tables/rows/UITable.h"
 #include "engine/world/SpriteRenderer.h"
 #include "kit/skeleton/SkeletonData.h"
 #include "playfield/items/LotteryEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Vector3;
 using playfield::LotteryEntity;

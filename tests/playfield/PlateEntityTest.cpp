@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "PlayfieldTestSupport.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/PlayerDataModel.h"
 #include "data/models/PlayerPreferenceDataModel.h"
@@ -12,6 +11,7 @@
 #include "engine/world/SpriteRenderer.h"
 #include "playfield/camera/CameraController.h"
 #include "playfield/items/PlateEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 using engine::Vector3;
 using playfield::PlateEntity;

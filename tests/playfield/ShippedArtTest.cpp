@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "PlayfieldTestSupport.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Text.h"
@@ -14,6 +13,7 @@
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 namespace {
 

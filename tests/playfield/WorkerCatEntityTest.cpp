@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "PlayfieldTestSupport.h"
 #include "data/models/PlayerDataModel.h"
 #include "data/models/WorkerCatDataModel.h"
 #include "engine/world/Camera.h"
 #include "kit/skeleton/SkeletonAnimation.h"
 #include "playfield/items/WorkerCatEntity.h"
+#include "support/PlayfieldTestSupport.h"
 
 using data::WorkerCatState;
 using engine::Vector3;

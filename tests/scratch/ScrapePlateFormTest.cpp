@@ -15,6 +15,7 @@
 #include "scratch/mask/AlphaThreshold.h"
 #include "scratch/mask/DiscShape.h"
 #include "scratch/mask/MaskBuffer.h"
+#include "shell/entity/EntityExtension.h"
 
 using engine::Color32;
 using engine::Vector2;
@@ -84,7 +85,7 @@ TEST_F(ScrapePlateFormTest, OpeningMakesTheLayerAndCountsTheDirtOfOnePicture) {
                                    [&](Color32 c) { return c.r == p.r && c.g == p.g && c.b == p.b; });
         ASSERT_TRUE(palette);
     }
-    EXPECT_TRUE(log.Contains("ScrapePlateUIForm: 打开盘子刮擦界面，PlateId=42"));
+    EXPECT_TRUE(log.Contains("ScrapePlateUIForm: 打开盘子刮擦界面，PlateId=" + std::to_string(plateId)));
 }
 
 TEST_F(ScrapePlateFormTest, DirtCountFollowsThePlatesCleanedBefore) {
@@ -152,7 +153,6 @@ TEST_F(ScrapePlateFormTest, ShovelSweepLayoutPerDiscCount) {
 
 TEST_F(ScrapePlateFormTest, NinetyNinePercentCompletesAndNotOnePixelLess) {
     for (bool enough : {false, true}) {
-        link.cleaned.clear();
         ScrapePlateUIForm* form = OpenPlate();
         SetDirt(form, 10000);
         ASSERT_EQ(form->TotalPixels(), 10000);
@@ -168,12 +168,15 @@ TEST_F(ScrapePlateFormTest, NinetyNinePercentCompletesAndNotOnePixelLess) {
         EXPECT_EQ(form->ErasedPixels(), enough ? 9900 : 9899);
         Tap({-5000, -5000}); // a release checks the share; the press far off erases nothing
         EXPECT_EQ(form->IsCompleted(), enough);
-        EXPECT_EQ(link.cleaned.size(), enough ? 1u : 0u);
+        EXPECT_EQ(PlateOnTable(), !enough);
+        Step(); // the plate's PlateCleaned is delivered at the next update
+        EXPECT_EQ(CleanedByPlate(), enough ? 1 : 0);
         if (enough) {
             // Once only, however often it is checked again.
             form->ScrapeAtPosition(1550, 1550);
             Tap({-5000, -5000});
-            EXPECT_EQ(link.cleaned.size(), 1u);
+            EXPECT_EQ(CleanedByPlate(), 1);
+            EXPECT_EQ(Coins(), coinsBefore + 1);
             EXPECT_EQ(form->ErasedPixels(), 9900);
         }
         ui->CloseUIForm(serial);
@@ -242,7 +245,8 @@ TEST_F(ScrapePlateFormTest, WashedByHandThePlateIsPaidAtOnceThenFadesFlashesAndC
     PointerDown({centre.x - side * 0.5f + 5, centre.y - side * 0.5f + 5});
     Step();
     EXPECT_TRUE(form->IsCompleted());
-    EXPECT_EQ(link.cleaned, std::vector<int>{42}); // settled before the fade
+    EXPECT_FALSE(PlateOnTable()); // settled before the fade
+    EXPECT_EQ(Coins(), coinsBefore + 1);
     EXPECT_EQ(Label(form), "100.0%");
     PointerUp({0, 0});
 
@@ -257,25 +261,31 @@ TEST_F(ScrapePlateFormTest, WashedByHandThePlateIsPaidAtOnceThenFadesFlashesAndC
     EXPECT_EQ(Count(shell::MusicNames::UI_Water), 1);
     EXPECT_EQ(audio.Count(shell::MusicNames::completed), 0); // the plate plays its own
     EXPECT_EQ(form->Mask()->CountCovered(1), 0);
-    EXPECT_EQ(link.cleaned.size(), 1u);
-    EXPECT_EQ(PlateCleanedEvents(), 0); // the plate entity fires it
-    EXPECT_TRUE(log.Contains("ScrapePlateUIForm: 触发盘子清洁完成结算事件[Plate 42]"));
+    EXPECT_EQ(CleanedByPlate(), 1); // the plate entity tells the table
+    EXPECT_EQ(CleanedByForm(form), 0);
+    EXPECT_EQ(CountPlayed(shell::MusicNames::completed), 1);
+    EXPECT_EQ(Coins(), coinsBefore + 1);
+    EXPECT_TRUE(log.Contains("ScrapePlateUIForm: 触发盘子清洁完成结算事件" + plate->GetGameObject()->GetName()));
 }
 
 TEST_F(ScrapePlateFormTest, APlateThatIsGonePaysOneCoinAndTheFormFiresPlateCleaned) {
     ScrapePlateUIForm* form = OpenPlate();
-    link.plateAlive = false; // taken off the table while the form was open
+    // Taken off the table while the form was open.
+    shell::EntityExtension::HideEntitySafe(entities, plate);
+    Step();
+    ASSERT_FALSE(PlateOnTable());
     SetDirt(form, 100);
     form->ScrapeAtPosition(50, 0);
     Tap({-5000, -5000});
     Step(); // the event is delivered at the next update
     EXPECT_TRUE(form->IsCompleted());
-    EXPECT_TRUE(link.cleaned.empty());
-    EXPECT_EQ(link.coinPops, std::vector<int>{1});
-    EXPECT_EQ(PlateCleanedEvents(), 1);
+    EXPECT_EQ(Coins(), coinsBefore + 1);
+    EXPECT_EQ(CleanedByForm(form), 1);
+    EXPECT_EQ(CleanedByPlate(), 0);
+    EXPECT_EQ(CountPlayed(shell::MusicNames::completed), 0);
     RunUntilClosed();
-    EXPECT_EQ(PlateCleanedEvents(), 1);
-    EXPECT_EQ(link.coinPops.size(), 1u);
+    EXPECT_EQ(CleanedByForm(form), 1);
+    EXPECT_EQ(Coins(), coinsBefore + 1);
 }
 
 TEST_F(ScrapePlateFormTest, TheAutoSweepWashesThePlateClosesAndSettlesOnce) {
@@ -299,8 +309,13 @@ TEST_F(ScrapePlateFormTest, TheAutoSweepWashesThePlateClosesAndSettlesOnce) {
     // Rows every 60 pixels from the top dirty row down, 35 stamps a row, one stamp a frame.
     EXPECT_LE(frames, (top / 60 + 1) * 35 + 60);
     EXPECT_FALSE(ui->HasUIForm(serial));
-    EXPECT_EQ(link.cleaned, std::vector<int>{42});
+    EXPECT_FALSE(PlateOnTable());
+    EXPECT_EQ(CleanedByPlate(), 1);
+    EXPECT_EQ(CleanedByForm(form), 0);
+    EXPECT_EQ(Coins(), coinsBefore + 1);
+    // The form's finish sound and the plate's.
     EXPECT_EQ(audio.Count(shell::MusicNames::completed), 1);
+    EXPECT_EQ(CountPlayed(shell::MusicNames::completed), 1);
     EXPECT_EQ(Count(shell::MusicNames::UI_Water), 1);
     EXPECT_EQ(form->Mask()->CountCovered(scratch::kCoveredAlpha), 0);
     EXPECT_GE(form->ErasedShare(), 0.99f);
@@ -321,7 +336,7 @@ TEST_F(ScrapePlateFormTest, TheShovelSweepDropsItsDiscsDownThePlate) {
     EXPECT_EQ(source->asks[1].min, 1023); // the first disc's centre
     EXPECT_EQ(source->asks[1].max, 1025);
     EXPECT_LE(frames, 3 * 7 + 30); // 0.1 s of real time between discs
-    EXPECT_EQ(link.cleaned.size(), 1u);
+    EXPECT_FALSE(PlateOnTable());
     EXPECT_EQ(audio.Count(shell::MusicNames::completed), 1);
 }
 
@@ -336,7 +351,7 @@ TEST_F(ScrapePlateFormTest, StopAutoModeLeavesTheRestForTheHand) {
     EXPECT_EQ(form->ErasedPixels(), erased);
     EXPECT_FALSE(form->IsCompleted());
     EXPECT_GT(form->Mask()->CountCovered(scratch::kCoveredAlpha), 0);
-    EXPECT_TRUE(link.cleaned.empty());
+    EXPECT_TRUE(PlateOnTable());
 }
 
 TEST_F(ScrapePlateFormTest, AutoAskedForBeforeTheDirtWaitsForItThenSweeps) {
@@ -361,7 +376,8 @@ TEST_F(ScrapePlateFormTest, AutoAskedForBeforeTheDirtWaitsForItThenSweeps) {
         ADD_FAILURE() << "the pooled form's dirt was ready inside the opening";
     }
     RunUntilClosed();
-    EXPECT_EQ(link.cleaned.size(), 1u);
+    EXPECT_FALSE(PlateOnTable());
+    EXPECT_EQ(Coins(), coinsBefore + 1);
 }
 
 TEST_F(ScrapePlateFormTest, AutoWaitsTwoSecondsOfGameTimeForDirtThatNeverComesThenStaysByHand) {
@@ -371,7 +387,7 @@ TEST_F(ScrapePlateFormTest, AutoWaitsTwoSecondsOfGameTimeForDirtThatNeverComesTh
     // The pooled form opens inside the call; its dirt picture waits on the resource component,
     // which is stopped before it can answer.
     auto* bag = shell::UIParams::Create();
-    bag->Set<int32_t>("PlateId", link.plateId);
+    bag->Set<int32_t>("PlateId", plateId);
     serial = shell::UIExtension::OpenUIForm(ui, shell::UIViews::ScrapePlateUIForm, bag);
     ASSERT_TRUE(ui->HasUIForm(serial));
     resource->GetGameObject()->SetActive(false);

@@ -1,7 +1,6 @@
 #pragma once
-// Helpers for the scratch form tests: a scripted random source, a recording plate link and
-// sound backend, and a framework root with the UI, the data models (for the ScratchRange
-// upgrade) and the shipped plate washing form.
+// Helpers for the scratch form tests: a scripted random source, a recording sound backend, and
+// the play field's framework root with the shipped plate washing form and a plate to wash.
 #include <deque>
 #include <memory>
 #include <random>
@@ -10,15 +9,17 @@
 #include <vector>
 
 #include "data/models/GameRandom.h"
+#include "data/models/PlayerDataModel.h"
+#include "data/models/SceneItemsDataModel.h"
 #include "data/models/UpgradeDataModel.h"
 #include "framework/setting/SettingComponent.h"
-#include "scratch/PlateLink.h"
+#include "playfield/items/PlateEntity.h"
 #include "scratch/ScrapePlateUIForm.h"
 #include "scratch/ScratchAudio.h"
 #include "scratch/ScratchTypes.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
-#include "support/FormsTestSupport.h"
+#include "support/PlayfieldTestSupport.h"
 #include "support/ShellTestSupport.h"
 
 namespace scratch_test {
@@ -59,22 +60,6 @@ private:
     std::mt19937_64 m_Rng;
 };
 
-// The play field's side of the plate, as recorded calls.
-class RecordingPlateLink final : public scratch::IPlateLink {
-public:
-    RecordingPlateLink() { scratch::PlateLink::Install(this); }
-    ~RecordingPlateLink() override { scratch::PlateLink::Install(nullptr); }
-    bool HasPlate(int entityId) const override { return entityId == plateId && plateAlive; }
-    std::string DescribePlate(int entityId) const override { return "[Plate " + std::to_string(entityId) + "]"; }
-    void CompleteCleanFromUI(int entityId) override { cleaned.push_back(entityId); }
-    void ShowCoinPopTextStatic(int coinAmount) override { coinPops.push_back(coinAmount); }
-
-    int plateId = 42;
-    bool plateAlive = true;
-    std::vector<int> cleaned;
-    std::vector<int> coinPops;
-};
-
 // The form's own sounds, as recorded plays and stops.
 class RecordingAudio {
 public:
@@ -104,20 +89,35 @@ private:
     int m_Next = 100;
 };
 
-class PlateFormTest : public forms_test::FormsTest {
+// The play field's fixture with the shipped plate washing form (its stand-in removed), the
+// shipped data, and one plate on the table whose PlateCleaned events are told apart from the
+// form's by their sender.
+class PlateFormTest : public playfield_test::PlayfieldTest {
 protected:
     PlateFormTest() {
         scratch::RegisterScratchTypes();
-        settings = framework_test::AddOnChild<framework::SettingComponent>(root, "Setting");
-        registry = framework_test::AddOnChild<shell::DataModelComponent>(root, "DataModel");
-        data::DataTableExtension::LoadDataTable(*tables, "UpgradeTable", "", false, nullptr);
+        assets.Remove("Prefabs/UI/ScrapePlateUIForm.prefab");
+        LoadShippedData();
         events->Subscribe(shell::GameplayEventArgs::EventId(),
                           framework::EventHandler::Bind<&PlateFormTest::OnGameplay>(this));
         data::GameRandom::SetSource(std::make_unique<ScriptedRandom>());
         Step();
+        data::SceneItemInfo& record =
+            registry->GetOrCreate<data::SceneItemsDataModel>()->AddPlate({0, 0, 0}, {0, 0, 0}, 0, 40);
+        auto* bag =
+            shell::EntityParams::Create(engine::Vector3{}, engine::Vector3{}, engine::Vector3{0.2f, 0.2f, 0.2f});
+        bag->Set<int32_t>("ItemId", record.ItemId);
+        plate = Show<playfield::PlateEntity>("Plate", bag);
+        EXPECT_NE(plate, nullptr);
+        plateId = plate ? plate->Id() : 0;
+        coinsBefore = Coins();
     }
     ~PlateFormTest() override {
-        if (registry) registry->ReleaseAll();
+        // A plate still on the table gives its bag back as it leaves, before the root goes.
+        if (PlateOnTable()) {
+            shell::EntityExtension::HideEntitySafe(entities, plateId);
+            Step();
+        }
         data::GameRandom::SetSource(nullptr);
     }
 
@@ -129,38 +129,46 @@ protected:
         return raw;
     }
 
-    // Opens the plate form for the link's plate and runs frames until its dirt is counted.
-    scratch::ScrapePlateUIForm* OpenPlate(float brushScale = 1.f, int totalCleaned = 0, bool waitForDirt = true) {
+    // Opens the plate form for the plate and, unless told not to, runs frames until its dirt is
+    // counted and its grow-in has ended (touches land where the plate is from then on).
+    scratch::ScrapePlateUIForm* OpenPlate(float brushScale = 1.f, int totalCleaned = 0, bool wait = true) {
         auto* bag = shell::UIParams::Create();
-        bag->Set<int32_t>("PlateId", link.plateId);
+        bag->Set<int32_t>("PlateId", plateId);
         bag->Set<float>("BrushScale", brushScale);
         bag->Set<int32_t>("TotalCleaned", totalCleaned);
         serial = shell::UIExtension::OpenUIForm(ui, shell::UIViews::ScrapePlateUIForm, bag);
         for (int i = 0; i < 10 && !ui->HasUIForm(serial); ++i) Step();
         auto* form = Plate();
         if (!form) return nullptr;
-        for (int i = 0; waitForDirt && i < 10 && !form->IsDirtReady(); ++i) Step();
-        // Touches land where the plate is once its grow-in has ended.
-        for (int i = 0; waitForDirt && i < 60 && !form->Interactable(); ++i) Step();
+        for (int i = 0; wait && i < 10 && !form->IsDirtReady(); ++i) Step();
+        for (int i = 0; wait && i < 60 && !form->Interactable(); ++i) Step();
         return form;
     }
     scratch::ScrapePlateUIForm* Plate() const { return dynamic_cast<scratch::ScrapePlateUIForm*>(Form(serial)); }
 
-    int PlateCleanedEvents() const { return m_PlateCleaned; }
+    int32_t Coins() { return registry->GetOrCreate<data::PlayerDataModel>()->Coins(); }
+    // PlateCleaned as fired by the plate entity, and as fired by a form.
+    int CleanedByPlate() const { return Senders(static_cast<const void*>(plate)); }
+    int CleanedByForm(const scratch::ScrapePlateUIForm* form) const { return Senders(static_cast<const void*>(form)); }
+    bool PlateOnTable() const { return entities->HasEntity(plateId); }
 
-    shell_test::TempPrefs prefs;
-    framework::SettingComponent* settings = nullptr;
-    shell::DataModelComponent* registry = nullptr;
-    RecordingPlateLink link;
+    playfield::PlateEntity* plate = nullptr;
+    int plateId = 0;
+    int32_t coinsBefore = 0;
     RecordingAudio audio;
     int serial = -1;
 
 private:
-    void OnGameplay(const void*, const framework::GameEventArgs& e) {
-        const auto& g = static_cast<const shell::GameplayEventArgs&>(e);
-        if (g.EventType() == shell::GameplayEventType::PlateCleaned) ++m_PlateCleaned;
+    int Senders(const void* sender) const {
+        int n = 0;
+        for (const void* s : m_CleanedSenders) n += s == sender;
+        return n;
     }
-    int m_PlateCleaned = 0;
+    void OnGameplay(const void* sender, const framework::GameEventArgs& e) {
+        const auto& g = static_cast<const shell::GameplayEventArgs&>(e);
+        if (g.EventType() == shell::GameplayEventType::PlateCleaned) m_CleanedSenders.push_back(sender);
+    }
+    std::vector<const void*> m_CleanedSenders;
 };
 
 } // namespace scratch_test
