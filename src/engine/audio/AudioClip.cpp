@@ -83,11 +83,11 @@ enum class WavResult { NotWav, Decoded, Broken };
 WavResult DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& samples, std::string& why) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return WavResult::NotWav;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return WavResult::NotWav;
-    bool ok = ToClipSamples(buffer, length, spec.format, spec.channels, spec.freq, samples, why);
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) return WavResult::NotWav;
+    bool ok = ToClipSamples(buffer, length, wavFormat.format, wavFormat.channels, wavFormat.freq, samples, why);
     SDL_FreeWAV(buffer);
     return ok ? WavResult::Decoded : WavResult::Broken;
 }
