@@ -14,7 +14,7 @@ SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
     : engine::Renderer(other), timeScale(other.timeScale), useUnscaledTime(other.useUnscaledTime),
       m_DataAsset(other.m_DataAsset), m_WakeAnimation(other.m_WakeAnimation), m_WakeLoop(other.m_WakeLoop),
       m_Color(other.m_Color), m_PixelsPerUnit(other.m_PixelsPerUnit) {
-    if (other.m_Data) SetSkeletonData(other.m_Data);
+    if (other.m_Rig.data) SetSkeletonData(other.m_Rig.data);
 }
 
 void SkeletonAnimation::SetSkeletonDataAsset(std::string assetPath) {
@@ -23,32 +23,11 @@ void SkeletonAnimation::SetSkeletonDataAsset(std::string assetPath) {
 }
 
 void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
-    m_Data = std::move(data);
-    if (m_Data) {
-        m_Skeleton = std::make_unique<Skeleton>(m_Data);
-        m_State = std::make_unique<AnimationState>(m_Data);
-    } else {
-        m_Skeleton.reset();
-        m_State.reset();
-    }
-    m_PosedVersion = 0;
+    m_Rig.Reset(std::move(data));
 }
 
 bool SkeletonAnimation::Initialize(bool overwrite) {
-    if (m_State && !overwrite) return true;
-    if (m_DataAsset.empty()) {
-        engine::Log::Errorf("SkeletonAnimation on '{}' names no skeleton data", GetName());
-        return false;
-    }
-    std::string error;
-    auto data = SkeletonData::LoadAsset(m_DataAsset, &error);
-    if (!data) {
-        engine::Log::Errorf("SkeletonAnimation on '{}': the skeleton couldn't be read: {}", GetName(), error);
-        SetSkeletonData(nullptr);
-        return false;
-    }
-    SetSkeletonData(std::move(data));
-    return true;
+    return m_Rig.Initialize(m_DataAsset, overwrite, "SkeletonAnimation", GetName());
 }
 
 void SkeletonAnimation::SetPixelsPerUnit(float ppu) {
@@ -56,42 +35,42 @@ void SkeletonAnimation::SetPixelsPerUnit(float ppu) {
 }
 
 void SkeletonAnimation::StartWakeAnimation() {
-    if (!m_State || m_WakeAnimation.empty()) return;
-    if (!m_Data->FindAnimation(m_WakeAnimation)) {
+    if (!m_Rig.state || m_WakeAnimation.empty()) return;
+    if (!m_Rig.data->FindAnimation(m_WakeAnimation)) {
         engine::Log::Warningf("SkeletonAnimation on '{}': no animation '{}'", GetName(), m_WakeAnimation);
         return;
     }
-    m_State->SetAnimation(0, m_WakeAnimation, m_WakeLoop);
+    m_Rig.state->SetAnimation(0, m_WakeAnimation, m_WakeLoop);
 }
 
 void SkeletonAnimation::Awake() {
-    if (!m_State && !m_DataAsset.empty()) Initialize();
+    if (!m_Rig.state && !m_DataAsset.empty()) Initialize();
     StartWakeAnimation();
 }
 
 void SkeletonAnimation::Update() {
-    if (!m_State || !m_State->IsAnimating()) return;
+    if (!m_Rig.state || !m_Rig.state->IsAnimating()) return;
     const float dt = useUnscaledTime ? engine::Time::UnscaledDeltaTime() : engine::Time::DeltaTime();
-    m_State->Update(dt * timeScale);
+    m_Rig.state->Update(dt * timeScale);
 }
 
 void SkeletonAnimation::PoseIfStale() {
-    if (m_PosedVersion == m_State->Version()) return;
-    m_State->Apply(*m_Skeleton);
-    m_PosedVersion = m_State->Version();
+    if (m_Rig.posedVersion == m_Rig.state->Version()) return;
+    m_Rig.state->Apply(*m_Rig.skeleton);
+    m_Rig.posedVersion = m_Rig.state->Version();
 }
 
 engine::Rect SkeletonAnimation::LocalBounds() {
-    if (!m_State) return {};
+    if (!m_Rig.state) return {};
     PoseIfStale();
     const float k = 1.f / m_PixelsPerUnit;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
-    const auto& bones = m_Data->Bones();
-    for (int i : m_Data->DrawOrder()) {
+    const auto& bones = m_Rig.data->Bones();
+    for (int i : m_Rig.data->DrawOrder()) {
         const BoneData& b = bones[static_cast<size_t>(i)];
         if (!b.sprite) continue;
-        const BonePose& pose = m_Skeleton->Bone(i);
+        const BonePose& pose = m_Rig.skeleton->Bone(i);
         const float bx0 = -b.pivot.x * b.size.x, by0 = -b.pivot.y * b.size.y;
         for (engine::Vector2 c :
              {engine::Vector2{bx0, by0}, engine::Vector2{bx0, by0 + b.size.y}, engine::Vector2{bx0 + b.size.x, by0},
@@ -112,15 +91,15 @@ engine::Rect SkeletonAnimation::LocalBounds() {
 }
 
 void SkeletonAnimation::Draw(engine::DrawList& out, const engine::RenderView& view) {
-    if (!m_State || m_Color.a <= 0.f) return;
+    if (!m_Rig.state || m_Color.a <= 0.f) return;
     PoseIfStale();
     const engine::Matrix4x4& m = GetTransform()->LocalToWorld();
     const float k = 1.f / m_PixelsPerUnit;
-    const auto& bones = m_Data->Bones();
-    for (int i : m_Data->DrawOrder()) {
+    const auto& bones = m_Rig.data->Bones();
+    for (int i : m_Rig.data->DrawOrder()) {
         const BoneData& b = bones[static_cast<size_t>(i)];
         if (!b.sprite || !b.sprite->texture) continue;
-        const BonePose& pose = m_Skeleton->Bone(i);
+        const BonePose& pose = m_Rig.skeleton->Bone(i);
         const engine::Color color = m_Color * pose.worldColor;
         if (color.a <= 0.f) continue;
         const float x0 = -b.pivot.x * b.size.x, y0 = -b.pivot.y * b.size.y;

@@ -17,8 +17,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
-#include "kit/skeleton/AnimationState.h"
-#include "kit/skeleton/Skeleton.h"
+#include "kit/skeleton/SkeletonRig.h"
 
 namespace kit {
 
@@ -36,13 +35,13 @@ public:
     // Reads the named data and makes the skeleton and its state unless they are there (overwrite
     // makes them again). False, with an error line, when the data can't be read.
     bool Initialize(bool overwrite = false);
-    bool IsValid() const { return m_State != nullptr; }
+    bool IsValid() const { return m_Rig.state != nullptr; }
 
     // nullptr until the data is loaded.
-    const SkeletonData* GetSkeletonData() const { return m_Data.get(); }
-    const std::shared_ptr<const SkeletonData>& GetSkeletonDataPtr() const { return m_Data; }
-    AnimationState* GetAnimationState() { return m_State.get(); }
-    Skeleton* GetSkeleton() { return m_Skeleton.get(); }
+    const SkeletonData* GetSkeletonData() const { return m_Rig.data.get(); }
+    const std::shared_ptr<const SkeletonData>& GetSkeletonDataPtr() const { return m_Rig.data; }
+    AnimationState* GetAnimationState() { return m_Rig.state.get(); }
+    Skeleton* GetSkeleton() { return m_Rig.skeleton.get(); }
 
     engine::Color GetColor() const { return m_Color; }
     void SetColor(engine::Color c) { m_Color = c; }
@@ -69,10 +68,7 @@ private:
     std::string m_DataAsset;
     std::string m_WakeAnimation;
     bool m_WakeLoop = true;
-    std::shared_ptr<const SkeletonData> m_Data;
-    std::unique_ptr<Skeleton> m_Skeleton;
-    std::unique_ptr<AnimationState> m_State;
-    uint64_t m_PosedVersion = 0;
+    SkeletonRig m_Rig;
     engine::Color m_Color = engine::Color::White();
     float m_PixelsPerUnit = 100.f;
 };

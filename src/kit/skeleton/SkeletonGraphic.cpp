@@ -13,7 +13,7 @@ SkeletonGraphic::SkeletonGraphic() {
 
 SkeletonGraphic::SkeletonGraphic(const SkeletonGraphic& other)
     : engine::Graphic(other), timeScale(other.timeScale), m_DataAsset(other.m_DataAsset) {
-    if (other.m_Data) SetSkeletonData(other.m_Data);
+    if (other.m_Rig.data) SetSkeletonData(other.m_Rig.data);
 }
 
 void SkeletonGraphic::SetSkeletonDataAsset(std::string assetPath) {
@@ -22,57 +22,36 @@ void SkeletonGraphic::SetSkeletonDataAsset(std::string assetPath) {
 }
 
 void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
-    m_Data = std::move(data);
-    if (m_Data) {
-        m_Skeleton = std::make_unique<Skeleton>(m_Data);
-        m_State = std::make_unique<AnimationState>(m_Data);
-    } else {
-        m_Skeleton.reset();
-        m_State.reset();
-    }
-    m_PosedVersion = 0;
+    m_Rig.Reset(std::move(data));
 }
 
 bool SkeletonGraphic::Initialize(bool overwrite) {
-    if (m_State && !overwrite) return true;
-    if (m_DataAsset.empty()) {
-        engine::Log::Errorf("SkeletonGraphic on '{}' names no skeleton data", GetName());
-        return false;
-    }
-    std::string error;
-    auto data = SkeletonData::LoadAsset(m_DataAsset, &error);
-    if (!data) {
-        engine::Log::Errorf("SkeletonGraphic on '{}': the skeleton couldn't be read: {}", GetName(), error);
-        SetSkeletonData(nullptr);
-        return false;
-    }
-    SetSkeletonData(std::move(data));
-    return true;
+    return m_Rig.Initialize(m_DataAsset, overwrite, "SkeletonGraphic", GetName());
 }
 
 void SkeletonGraphic::Awake() {
-    if (!m_State && !m_DataAsset.empty()) Initialize();
+    if (!m_Rig.state && !m_DataAsset.empty()) Initialize();
 }
 
 void SkeletonGraphic::Update() {
-    if (!m_State || !m_State->IsAnimating()) return;
-    m_State->Update(engine::Time::DeltaTime() * timeScale);
+    if (!m_Rig.state || !m_Rig.state->IsAnimating()) return;
+    m_Rig.state->Update(engine::Time::DeltaTime() * timeScale);
 }
 
 void SkeletonGraphic::PoseIfStale() {
-    if (m_PosedVersion == m_State->Version()) return;
-    m_State->Apply(*m_Skeleton);
-    m_PosedVersion = m_State->Version();
+    if (m_Rig.posedVersion == m_Rig.state->Version()) return;
+    m_Rig.state->Apply(*m_Rig.skeleton);
+    m_Rig.posedVersion = m_Rig.state->Version();
 }
 
 void SkeletonGraphic::Draw(engine::UIDrawContext& ctx) {
-    if (!m_State) return;
+    if (!m_Rig.state) return;
     PoseIfStale();
-    const auto& bones = m_Data->Bones();
-    for (int i : m_Data->DrawOrder()) {
+    const auto& bones = m_Rig.data->Bones();
+    for (int i : m_Rig.data->DrawOrder()) {
         const BoneData& b = bones[static_cast<size_t>(i)];
         if (!b.sprite || !b.sprite->texture) continue;
-        const BonePose& pose = m_Skeleton->Bone(i);
+        const BonePose& pose = m_Rig.skeleton->Bone(i);
         engine::Color color = m_Color * pose.worldColor;
         if (color.a <= 0.f) continue;
         const float x0 = -b.pivot.x * b.size.x, y0 = -b.pivot.y * b.size.y;

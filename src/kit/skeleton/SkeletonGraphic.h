@@ -13,8 +13,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
-#include "kit/skeleton/AnimationState.h"
-#include "kit/skeleton/Skeleton.h"
+#include "kit/skeleton/SkeletonRig.h"
 
 namespace kit {
 
@@ -33,13 +32,13 @@ public:
     // already there (overwrite makes them again). False, with an error line, when the data
     // can't be read; the graphic then draws nothing.
     bool Initialize(bool overwrite = false);
-    bool IsValid() const { return m_State != nullptr; }
+    bool IsValid() const { return m_Rig.state != nullptr; }
 
     // nullptr until the data is loaded.
-    const SkeletonData* GetSkeletonData() const { return m_Data.get(); }
-    const std::shared_ptr<const SkeletonData>& GetSkeletonDataPtr() const { return m_Data; }
-    AnimationState* GetAnimationState() { return m_State.get(); }
-    Skeleton* GetSkeleton() { return m_Skeleton.get(); }
+    const SkeletonData* GetSkeletonData() const { return m_Rig.data.get(); }
+    const std::shared_ptr<const SkeletonData>& GetSkeletonDataPtr() const { return m_Rig.data; }
+    AnimationState* GetAnimationState() { return m_Rig.state.get(); }
+    Skeleton* GetSkeleton() { return m_Rig.skeleton.get(); }
 
     float timeScale = 1.f;
 
@@ -52,10 +51,7 @@ private:
     void PoseIfStale();
 
     std::string m_DataAsset;
-    std::shared_ptr<const SkeletonData> m_Data;
-    std::unique_ptr<Skeleton> m_Skeleton;
-    std::unique_ptr<AnimationState> m_State;
-    uint64_t m_PosedVersion = 0;
+    SkeletonRig m_Rig;
 };
 
 } // namespace kit
