@@ -171,13 +171,13 @@ public:
     // One stamp of the single mask at pixel (x, y) (the base's auto sweep).
     void ScrapeAtPosition(int x, int y) override;
     // One stamp at a screen point on a card with several masks: the grid, else every mask.
-    void ScrapeAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction);
+    virtual void ScrapeAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction);
     bool TryScrapeMultiMaskGridAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction, float radius);
     void ScrapeAtScreenPositionSlowPath(engine::Vector2 screenPos, engine::Vector2 direction);
     // Single-mask touch stamps at a point of the image's local space (pivot at the origin).
     void ScrapeAtLocalPosition(engine::RawImage* maskImage, engine::Vector2 localPoint);
-    void ScrapeAtLocalPositionWithDirection(engine::RawImage* maskImage, engine::Vector2 localPoint,
-                                            engine::Vector2 direction);
+    virtual void ScrapeAtLocalPositionWithDirection(engine::RawImage* maskImage, engine::Vector2 localPoint,
+                                                    engine::Vector2 direction);
     void ScrapeAtLocalPositionSingleMask(engine::RawImage* maskImage, engine::Vector2 localPoint, int x, int y,
                                          int radius, engine::Vector2 direction);
     // The brush radius in screen pixels on the grid; 1 without a grid.
