@@ -10,6 +10,7 @@
 #include "data/models/LuckyCharmsDataModel.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "scratch/LuckyCharmBar.h"
 #include "scratch/mask/AlphaThreshold.h"
 #include "shell/events/GameplayVocabulary.h"
 #include "shell/params/RefParams.h"
@@ -548,4 +549,111 @@ TEST_F(LotteryCardBaseTest, TheLabelShowsTheSingleMasksShareWithOneDecimal) {
     SetShare(card->SingleLotteryMask(), 1500.f);
     card->UpdateProgressDisplay();
     EXPECT_EQ(text->GetText(), "100.0%");
+}
+
+// ---- more of the base's life -------------------------------------------------------------------
+
+TEST_F(LotteryCardBaseTest, TheSweepOfASingleMaskCardStampsOnceAFrameHoweverLongTheFrame) {
+    TestLotteryCard* card = OpenCard(0, {}, nullptr, 512);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->generateCalls, 1); // one mask per opening
+    card->AutoComplete();
+    ASSERT_EQ(card->sweepStamps.size(), 1u);
+    // Frames of 0.1 s hold 19 pauses of 0.00525 s each: still one stamp a frame.
+    Step(5, 0.1);
+    ASSERT_EQ(card->sweepStamps.size(), 6u);
+    for (size_t i = 1; i < card->sweepStamps.size(); ++i) {
+        EXPECT_EQ(card->sweepStamps[i].frame - card->sweepStamps[i - 1].frame, 1);
+        EXPECT_EQ(card->sweepStamps[i].x - card->sweepStamps[i - 1].x, 15);
+        EXPECT_EQ(card->sweepStamps[i].y, 511);
+    }
+    card->StopAutoMode();
+}
+
+TEST_F(LotteryCardBaseTest, ClosingRunsOneMoreUploadPassWhichStillKeepsItsInterval) {
+    TestLotteryCard* card = OpenCard();
+    ASSERT_NE(card, nullptr);
+    Step(3);
+    // Long after the last pass: the close sends the changed cell.
+    const int64_t before = card->MaskAt(0)->UploadCount();
+    card->ScrapeAtPositionForMask(0, 128, 128, {1, 0});
+    CloseCard();
+    EXPECT_EQ(card->MaskAt(0)->UploadCount(), before + 1);
+    EXPECT_FALSE(card->IsTextureDirty());
+
+    card = Reopen();
+    ASSERT_NE(card, nullptr);
+    Step(3);
+    for (int i = 0; i < 6; ++i) card->ScrapeAtPositionForMask(i, 128, 128, {1, 0});
+    Step(); // the pass sends 0–3
+    const int64_t waiting = card->MaskAt(5)->UploadCount();
+    Step(); // 17 ms later: too soon for a pass
+    CloseCard();
+    EXPECT_EQ(card->MaskAt(5)->UploadCount(), waiting);
+}
+
+namespace {
+// A stand-in top bar that implements the charm row.
+class FakeCharmBar final : public shell::UIFormBase, public scratch::ILuckyCharmBar {
+public:
+    FakeCharmBar() = default;
+    FakeCharmBar(const FakeCharmBar&) = default;
+    void CleanupExpiredCharmItems() override { calls.push_back("cleanup"); }
+    void RefreshLuckyCharmItems() override { calls.push_back("refresh"); }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST_F(LotteryCardBaseTest, TheLoadedTopBarTidiesThenRedrawsItsCharmItems) {
+    TestLotteryCard* card = OpenCard();
+    ASSERT_NE(card, nullptr);
+    card->RefreshTopbarLuckyCharmItems(); // no top bar: nothing
+    engine::ComponentRegistry::Register<FakeCharmBar>("FakeCharmBar");
+    assets.Write("Prefabs/UI/Topbar.prefab", forms_test::PlainForm("Topbar", "FakeCharmBar"));
+    const int bar = Open(shell::UIViews::Topbar);
+    Settle();
+    auto* topbar = dynamic_cast<FakeCharmBar*>(Form(bar));
+    ASSERT_NE(topbar, nullptr);
+    card->RefreshTopbarLuckyCharmItems();
+    EXPECT_EQ(topbar->calls, (std::vector<std::string>{"cleanup", "refresh"}));
+}
+
+TEST_F(LotteryCardBaseTest, ACellsFlashDimsBrightensAndRestoresItsPictureWithTheCompletedSound) {
+    TestLotteryCard* card = OpenCard(25, {}, nullptr, 256, false, true);
+    ASSERT_NE(card, nullptr);
+    engine::Image* back = card->backgrounds[3];
+    ASSERT_NE(back, nullptr);
+    const engine::Color rest = back->GetColor();
+    card->StartRoutine(card->FlashBackground(3));
+    EXPECT_EQ(audio.Count(shell::MusicNames::completed), 1);
+    Step(6); // 0.1 s: dimmed to alpha × 0.3
+    EXPECT_NEAR(back->GetColor().a, rest.a * 0.3f, 0.02f);
+    Step(12); // 0.3 s: brightened to alpha × 1.5
+    EXPECT_NEAR(back->GetColor().a, std::min(rest.a * 1.5f, 1.f), 0.02f);
+    Step(12); // past 0.45 s: back at rest
+    EXPECT_EQ(back->GetColor(), rest);
+    // Without a picture: nothing plays.
+    card->backgrounds[4] = nullptr;
+    card->StartRoutine(card->FlashBackground(4));
+    EXPECT_EQ(audio.Count(shell::MusicNames::completed), 1);
+    EXPECT_TRUE(log.Contains("FlashBackground: 蒙版 4 的底板图片为 null"));
+}
+
+TEST_F(LotteryCardBaseTest, TheGridFollowsACardThatMovedAfterItOpened) {
+    TestLotteryCard* card = OpenCard();
+    ASSERT_NE(card, nullptr);
+    engine::Transform* cells = card->GetTransform()->Find("Cells");
+    cells->SetLocalPosition(cells->GetLocalPosition() + engine::Vector3{300.f, -40.f, 0.f});
+    const engine::Rect moved = CellRect(card, 12);
+    EXPECT_NE(card->MultiMaskScreenRects()[12], moved); // as it was at the opening
+    const Vector2 c{moved.x + 50.f, moved.y + 50.f};
+    PointerDown(c);
+    Step();
+    EXPECT_EQ(card->MultiMaskScreenRects()[12], moved);
+    PointerMove(c + Vector2{5.f, 0.f});
+    Step();
+    ASSERT_FALSE(card->maskStamps.empty());
+    for (const auto& s : card->maskStamps) EXPECT_EQ(s.mask, 12);
+    PointerUp(c);
+    Step();
 }

@@ -11,8 +11,10 @@
 #include "ScratchTestSupport.h"
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "scratch/ScrapeLotteryUIFormBase.h"
@@ -27,6 +29,10 @@ public:
     struct MaskStamp {
         int mask, x, y;
         bool operator==(const MaskStamp&) const = default;
+    };
+    struct SweepStamp {
+        int x, y;
+        int64_t frame;
     };
 
     TestLotteryCard() = default;
@@ -50,10 +56,18 @@ public:
     int guaranteeChecks = 0;
     bool guaranteeDue = false;
 
+    std::vector<SweepStamp> sweepStamps;
+    std::vector<engine::Image*> backgrounds;
+
     void OnInit(const std::any& userData) override {
         m_TextureSize = textureSize;
         ScrapeLotteryUIFormBase::OnInit(userData);
         if (masks > 0) InitializeMultipleMasks(masks);
+        // A cell's "Back" child, when it has one, is its background picture.
+        for (int i = 0; i < MaskImageCount(); ++i) {
+            engine::Transform* back = Image(i) ? Image(i)->GetTransform()->Find("Back") : nullptr;
+            backgrounds.push_back(back ? back->GetGameObject()->GetComponent<engine::Image>() : nullptr);
+        }
     }
     void OnOpen(const std::any& userData) override {
         ScrapeLotteryUIFormBase::OnOpen(userData);
@@ -73,10 +87,12 @@ public:
     // --- Reaching the base's protected parts ---
     using ScrapeLotteryUIFormBase::CheckAllMasksCompleteForManualMode;
     using ScrapeLotteryUIFormBase::ClearMaskPixels;
+    using ScrapeLotteryUIFormBase::FlashBackground;
     using ScrapeLotteryUIFormBase::GenerateMaskFromImageTexture;
     using ScrapeLotteryUIFormBase::GetUnderlyingTextureColor;
     using ScrapeLotteryUIFormBase::GetWeightForPixel;
     using ScrapeLotteryUIFormBase::PlayScratchParticleForMask;
+    using ScrapeLotteryUIFormBase::RefreshTopbarLuckyCharmItems;
     using ScrapeLotteryUIFormBase::UpdateProgressDisplay;
     using ScrapeLotteryUIFormBase::UpdateTextureIfNeeded;
     void SetAutoFlag(bool on) { m_IsAutoMode = on; }
@@ -87,6 +103,10 @@ public:
     engine::RawImage* Image(int i) { return GetMaskImageAt(i); }
     float Weight(int i, int x, int y) { return LotteryMaskAt(i) ? LotteryMaskAt(i)->WeightAt(x, y) : -1.f; }
 
+    void ScrapeAtPosition(int x, int y) override {
+        sweepStamps.push_back({x, y, engine::Time::FrameCount()});
+        ScrapeLotteryUIFormBase::ScrapeAtPosition(x, y);
+    }
     void CheckCompletion() override {
         m_InFullCheck = true;
         ScrapeLotteryUIFormBase::CheckCompletion();
@@ -123,6 +143,9 @@ protected:
     scratch::WeightFormula GetWeightFormula() const override {
         return baseFormula ? ScrapeLotteryUIFormBase::GetWeightFormula() : formula;
     }
+    engine::Image* GetBackgroundImage(int i) override {
+        return i >= 0 && static_cast<size_t>(i) < backgrounds.size() ? backgrounds[static_cast<size_t>(i)] : nullptr;
+    }
     void CheckGuaranteed() override {
         ++guaranteeChecks;
         m_IsGuaranteedReward = guaranteeDue;
@@ -152,7 +175,7 @@ private:
 // mask i; cells are 100 × 100, 110 apart, centred on the form. masks 0 gives one 400 × 400
 // cover at the centre.
 inline std::string LotteryCardPrefab(int masks, const std::vector<int>& place, int textureSize = 256,
-                                     bool baseFormula = false) {
+                                     bool baseFormula = false, bool backgrounds = false) {
     using nlohmann::json;
     json card = {{"type", "TestLotteryCard"},
                  {"masks", masks},
@@ -179,6 +202,11 @@ inline std::string LotteryCardPrefab(int masks, const std::vector<int>& place, i
                            {"anchoredPosition", {x, y}},
                            {"sizeDelta", {side, side}}}},
                          {"components", json::array({{{"type", "RawImage"}, {"color", "#FFFFFFFF"}}})}});
+        if (backgrounds)
+            cells.back()["children"] =
+                json::array({{{"name", "Back"},
+                              {"rect", true},
+                              {"components", json::array({{{"type", "Image"}, {"color", "#FFCC8080"}}})}}});
     }
     card["m_MaskImages"] = images;
     json prefab = {
@@ -222,9 +250,10 @@ protected:
 
     // Opens the test card with that layout and runs frames until it is open and touchable.
     TestLotteryCard* OpenCard(int masks = 25, std::vector<int> place = {}, shell::UIParams* bag = nullptr,
-                              int textureSize = 256, bool baseFormula = false) {
+                              int textureSize = 256, bool baseFormula = false, bool backgrounds = false) {
         if (place.empty()) place = InOrder(masks);
-        assets.Write("Prefabs/UI/RedLotteryUIForm.prefab", LotteryCardPrefab(masks, place, textureSize, baseFormula));
+        assets.Write("Prefabs/UI/RedLotteryUIForm.prefab",
+                     LotteryCardPrefab(masks, place, textureSize, baseFormula, backgrounds));
         engine::PrefabLoader::ClearCache();
         return Reopen(bag);
     }
