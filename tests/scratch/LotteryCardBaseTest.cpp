@@ -511,6 +511,16 @@ TEST_F(LotteryCardBaseTest, AnUnreadableArtworkThrowsAfterTwoLogLines) {
     EXPECT_EQ(log.Count("从纹理生成蒙版失败: ", engine::LogLevel::Error), 1);
     EXPECT_EQ(log.Count("纹理: Locked", engine::LogLevel::Error), 1);
     EXPECT_EQ(log.Count("异常详情: ", engine::LogLevel::Error), 1);
+    // A card whose images held no cover can't build the unified mask.
+    EXPECT_THROW(card->GenerateUnifiedMask(), std::runtime_error);
+    // With a cover it builds from the first one.
+    auto cover = std::make_shared<engine::Texture2D>(64, 32, "Cover");
+    cover->Fill({10, 20, 30, 255});
+    card->SetCovers({nullptr, cover});
+    card->GenerateUnifiedMask();
+    EXPECT_EQ(card->SingleMask()->Width(), 512);
+    EXPECT_EQ(card->SingleMask()->Height(), 256);
+    EXPECT_EQ(card->SingleMask()->At(100, 100), (engine::Color32{10, 20, 30, 255}));
 }
 
 TEST_F(LotteryCardBaseTest, TheColourSamplerAveragesTheOpaqueCoverPixelsUnderTheStamp) {

@@ -89,6 +89,7 @@ public:
     using ScrapeLotteryUIFormBase::ClearMaskPixels;
     using ScrapeLotteryUIFormBase::FlashBackground;
     using ScrapeLotteryUIFormBase::GenerateMaskFromImageTexture;
+    using ScrapeLotteryUIFormBase::GenerateUnifiedMask;
     using ScrapeLotteryUIFormBase::GetUnderlyingTextureColor;
     using ScrapeLotteryUIFormBase::GetWeightForPixel;
     using ScrapeLotteryUIFormBase::PlayScratchParticleForMask;
