@@ -9,6 +9,8 @@
 #include "framework/entity/EntityEvents.h"
 #include "framework/entity/EntityLogic.h"
 #include "framework/event/EventComponent.h"
+#include "framework/scene/SceneComponent.h"
+#include "framework/scene/SceneEvents.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIEvents.h"
 #include "framework/webrequest/WebRequestComponent.h"
@@ -32,6 +34,8 @@ struct State {
     std::unordered_map<int, std::shared_ptr<FormSource>> uiFormTask;
     std::unordered_map<int, std::shared_ptr<EntitySource>> entityTask;
     std::unordered_map<std::string, std::shared_ptr<BoolSource>> dataTableTask;
+    std::unordered_map<std::string, std::shared_ptr<BoolSource>> loadSceneTask;
+    std::unordered_map<std::string, std::shared_ptr<BoolSource>> unLoadSceneTask;
     std::set<int> webSerialIds;
     std::vector<WebRequestResult*> delayReleaseWebResult;
     std::set<int> downloadSerialIds;
@@ -95,6 +99,64 @@ void OnShowEntityFailure(const void*, const framework::GameEventArgs& e) {
     }
     Log::Error(ne.ErrorMessage);
     source->SetException(Failure(ne.ErrorMessage));
+}
+
+void OnLoadSceneSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadSceneSuccessEventArgs&>(e);
+    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) source->SetResult(true);
+}
+
+void OnLoadSceneFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadSceneFailureEventArgs&>(e);
+    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) {
+        Log::Error(ne.ErrorMessage);
+        source->SetException(Failure(ne.ErrorMessage));
+    }
+}
+
+void OnUnloadSceneSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::UnloadSceneSuccessEventArgs&>(e);
+    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName)) source->SetResult(true);
+}
+
+void OnUnloadSceneFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::UnloadSceneFailureEventArgs&>(e);
+    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName)) {
+        const std::string message = "Unload scene " + ne.SceneAssetName + " failure.";
+        Log::Error(message);
+        source->SetException(Failure(message));
+    }
+}
+
+// A scene load or unload: waits for an awaited opposite operation on the same scene, then
+// registers itself and asks the scene component.
+kit::Task<bool> SceneOperation(engine::Ref<framework::SceneComponent> scene, std::string name, bool load) {
+    State& s = S();
+    auto& mine = load ? s.loadSceneTask : s.unLoadSceneTask;
+    auto& opposite = load ? s.unLoadSceneTask : s.loadSceneTask;
+    if (auto it = opposite.find(name); it != opposite.end()) {
+        if (!load) Log::Info("Unload  loading scene");
+        kit::Task<bool> first = it->second->GetTask();
+        co_await first; // its error ends this operation too
+    }
+    if (mine.count(name))
+        throw framework::FrameworkError("Scene asset '" + name + "' is already being " +
+                                        (load ? "loaded." : "unloaded."));
+    auto source = std::make_shared<BoolSource>();
+    mine[name] = source;
+    try {
+        framework::SceneComponent* component = scene.Get();
+        if (!component) throw framework::FrameworkError("Scene component is invalid.");
+        if (load)
+            component->LoadScene(name);
+        else
+            component->UnloadScene(name);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        if (auto it = mine.find(name); it != mine.end() && it->second == source) mine.erase(it);
+        source->SetException(std::current_exception());
+    }
+    co_return co_await source->GetTask();
 }
 
 void OnLoadDataTableSuccess(const void*, const framework::GameEventArgs& e) {
@@ -185,6 +247,10 @@ const std::vector<Subscription>& Subscriptions() {
         {framework::OpenUIFormFailureEventArgs::EventId(), EventHandler(&OnOpenUIFormFailure)},
         {framework::ShowEntitySuccessEventArgs::EventId(), EventHandler(&OnShowEntitySuccess)},
         {framework::ShowEntityFailureEventArgs::EventId(), EventHandler(&OnShowEntityFailure)},
+        {framework::LoadSceneSuccessEventArgs::EventId(), EventHandler(&OnLoadSceneSuccess)},
+        {framework::LoadSceneFailureEventArgs::EventId(), EventHandler(&OnLoadSceneFailure)},
+        {framework::UnloadSceneSuccessEventArgs::EventId(), EventHandler(&OnUnloadSceneSuccess)},
+        {framework::UnloadSceneFailureEventArgs::EventId(), EventHandler(&OnUnloadSceneFailure)},
         {framework::LoadDataTableSuccessEventArgs::EventId(), EventHandler(&OnLoadDataTableSuccess)},
         {framework::LoadDataTableFailureEventArgs::EventId(), EventHandler(&OnLoadDataTableFailure)},
         {framework::WebRequestSuccessEventArgs::EventId(), EventHandler(&OnWebRequestSuccess)},
@@ -265,25 +331,48 @@ std::string AwaitExtension::TableNameOf(std::string_view dataTableName) {
     return underscore == std::string_view::npos ? std::string() : std::string(file.substr(underscore + 1));
 }
 
-kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
-                                                                std::string_view webRequestUri, std::any userData) {
+namespace {
+// Starts a request whose user data is the AwaitParams of its task; start gives the serial id.
+template <class Start>
+kit::Task<WebRequestResult*> StartWebRequest(framework::WebRequestComponent* webRequest, std::any userData,
+                                             Start&& start) {
     auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
     if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
     auto* params = WebParams::Create(std::move(userData), source);
-    const int id = webRequest->AddWebRequest(webRequestUri, params);
-    S().webSerialIds.insert(id);
+    S().webSerialIds.insert(start(*webRequest, static_cast<const void*>(params)));
     return source->GetTask();
+}
+} // namespace
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri, std::any userData) {
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, p);
+    });
+}
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri,
+                                                                const framework::WebForm& form, std::any userData) {
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, form, p);
+    });
 }
 
 kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
                                                                 std::string_view webRequestUri,
                                                                 std::vector<uint8_t> postData, std::any userData) {
-    auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
-    if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
-    auto* params = WebParams::Create(std::move(userData), source);
-    const int id = webRequest->AddWebRequest(webRequestUri, std::move(postData), params);
-    S().webSerialIds.insert(id);
-    return source->GetTask();
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, std::move(postData), p);
+    });
+}
+
+kit::Task<bool> AwaitExtension::LoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName) {
+    return SceneOperation(engine::Ref<framework::SceneComponent>(scene), std::string(sceneAssetName), true);
+}
+
+kit::Task<bool> AwaitExtension::UnLoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName) {
+    return SceneOperation(engine::Ref<framework::SceneComponent>(scene), std::string(sceneAssetName), false);
 }
 
 kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadComponent* download,
@@ -299,7 +388,8 @@ kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadC
 
 int AwaitExtension::PendingCount() {
     const State& s = S();
-    return static_cast<int>(s.uiFormTask.size() + s.entityTask.size() + s.dataTableTask.size() + s.webSerialIds.size() +
+    return static_cast<int>(s.uiFormTask.size() + s.entityTask.size() + s.dataTableTask.size() +
+                            s.loadSceneTask.size() + s.unLoadSceneTask.size() + s.webSerialIds.size() +
                             s.downloadSerialIds.size());
 }
 
