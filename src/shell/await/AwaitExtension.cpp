@@ -1,6 +1,6 @@
 #include "shell/await/AwaitExtension.h"
 
-#include <set>
+#include <map>
 #include <unordered_map>
 
 #include "framework/datatable/DataTableEvents.h"
@@ -30,15 +30,21 @@ using BoolSource = kit::TaskCompletionSource<bool>;
 using WebParams = AwaitParams<WebRequestResult*>;
 using DownloadParams = AwaitParams<DownloadResult*>;
 
+template <class Component> struct Started {
+    const void* params;
+    engine::Ref<Component> owner;
+};
+
 struct State {
     std::unordered_map<int, std::shared_ptr<FormSource>> uiFormTask;
     std::unordered_map<int, std::shared_ptr<EntitySource>> entityTask;
     std::unordered_map<std::string, std::shared_ptr<BoolSource>> dataTableTask;
     std::unordered_map<std::string, std::shared_ptr<BoolSource>> loadSceneTask;
     std::unordered_map<std::string, std::shared_ptr<BoolSource>> unLoadSceneTask;
-    std::set<int> webSerialIds;
+    // Serial id -> the AwaitParams handed over with it, and the component that runs it.
+    std::map<int, Started<framework::WebRequestComponent>> webSerialIds;
     std::vector<WebRequestResult*> delayReleaseWebResult;
-    std::set<int> downloadSerialIds;
+    std::map<int, Started<framework::DownloadComponent>> downloadSerialIds;
     std::vector<DownloadResult*> delayReleaseDownloadResult;
 };
 State& S() {
@@ -177,7 +183,8 @@ void OnLoadDataTableFailure(const void*, const framework::GameEventArgs& e) {
 }
 
 // Web requests and downloads: results live until no request of their kind is pending.
-template <class Result> void ReleaseWhenIdle(std::set<int>& pending, std::vector<Result*>& results, int serialId) {
+template <class Pending, class Result>
+void ReleaseWhenIdle(Pending& pending, std::vector<Result*>& results, int serialId) {
     pending.erase(serialId);
     if (!pending.empty()) return;
     std::vector<Result*> done;
@@ -188,8 +195,10 @@ template <class Result> void ReleaseWhenIdle(std::set<int>& pending, std::vector
 
 void WebDone(int serialId, const void* userData, bool ok, std::vector<uint8_t> bytes, const std::string& message) {
     State& s = S();
-    if (!s.webSerialIds.count(serialId)) return;
-    // Ours: the user data is the AwaitParams this class handed over.
+    // Ours only when the user data is the AwaitParams handed over with that id: a component made
+    // after a restart counts its ids from 1 again, and its requests carry other user data.
+    auto it = s.webSerialIds.find(serialId);
+    if (it == s.webSerialIds.end() || it->second.params != userData) return;
     auto* params = const_cast<WebParams*>(static_cast<const WebParams*>(userData));
     if (params) {
         WebRequestResult* result = ok ? WebRequestResult::Create(std::move(bytes), false, {}, params->UserData)
@@ -214,7 +223,8 @@ void OnWebRequestFailure(const void*, const framework::GameEventArgs& e) {
 
 void DownloadDone(int serialId, const void* userData, bool ok, const std::string& message) {
     State& s = S();
-    if (!s.downloadSerialIds.count(serialId)) return;
+    auto it = s.downloadSerialIds.find(serialId);
+    if (it == s.downloadSerialIds.end() || it->second.params != userData) return;
     auto* params = const_cast<DownloadParams*>(static_cast<const DownloadParams*>(userData));
     if (params) {
         DownloadResult* result = DownloadResult::Create(!ok, ok ? std::string() : message, params->UserData);
@@ -332,14 +342,39 @@ std::string AwaitExtension::TableNameOf(std::string_view dataTableName) {
 }
 
 namespace {
+// Requests whose component went (a framework restart) will never be answered: their awaits end
+// with an error result now, and their ids can't be mistaken for the new component's.
+template <class Result, class Pending> void DropOrphans(Pending& pending, std::vector<Result*>& results) {
+    std::vector<int> orphans;
+    for (const auto& [id, started] : pending)
+        if (!started.owner) orphans.push_back(id);
+    for (int id : orphans) {
+        auto it = pending.find(id); // a continuation below may have dropped it already
+        if (it == pending.end()) continue;
+        auto* params = const_cast<AwaitParams<Result*>*>(static_cast<const AwaitParams<Result*>*>(it->second.params));
+        Result* result = nullptr;
+        if constexpr (std::is_same_v<Result, WebRequestResult>)
+            result = WebRequestResult::Create({}, true, "The web request component is gone.", params->UserData);
+        else
+            result = DownloadResult::Create(true, "The download component is gone.", params->UserData);
+        results.push_back(result);
+        auto source = params->Source;
+        framework::ReferencePool::Release(params);
+        if (source) source->SetResult(result);
+        ReleaseWhenIdle(pending, results, id);
+    }
+}
+
 // Starts a request whose user data is the AwaitParams of its task; start gives the serial id.
 template <class Start>
 kit::Task<WebRequestResult*> StartWebRequest(framework::WebRequestComponent* webRequest, std::any userData,
                                              Start&& start) {
     auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
     if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
+    DropOrphans<WebRequestResult>(S().webSerialIds, S().delayReleaseWebResult);
     auto* params = WebParams::Create(std::move(userData), source);
-    S().webSerialIds.insert(start(*webRequest, static_cast<const void*>(params)));
+    const int id = start(*webRequest, static_cast<const void*>(params));
+    S().webSerialIds[id] = {params, engine::Ref<framework::WebRequestComponent>(webRequest)};
     return source->GetTask();
 }
 } // namespace
@@ -380,9 +415,10 @@ kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadC
                                                             std::any userData) {
     auto source = std::make_shared<kit::TaskCompletionSource<DownloadResult*>>();
     if (!download) return kit::Task<DownloadResult*>::FromException(Failure("Download component is invalid."));
+    DropOrphans<DownloadResult>(S().downloadSerialIds, S().delayReleaseDownloadResult);
     auto* params = DownloadParams::Create(std::move(userData), source);
     const int id = download->AddDownload(downloadPath, downloadUri, params);
-    S().downloadSerialIds.insert(id);
+    S().downloadSerialIds[id] = {params, engine::Ref<framework::DownloadComponent>(download)};
     return source->GetTask();
 }
 

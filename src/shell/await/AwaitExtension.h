@@ -34,7 +34,10 @@
 //                      unload fails with "Unload scene <asset> failure." (logged)
 //   AddWebRequestAwait(web, uri[, form | post bytes], userData) / AddDownloadAwait(dl, path, uri,
 //                      userData)  never fail: the result carries IsError and the message
-//                      (AwaitResults.h). Without a form or bytes the request is a GET.
+//                      (AwaitResults.h). Without a form or bytes the request is a GET. One
+//                      whose component went before answering (a framework restart) ends at the
+//                      next awaited start of its kind with the error result "The web request
+//                      component is gone." ("The download component is gone.").
 // Main thread only.
 #include <any>
 #include <memory>

@@ -240,6 +240,61 @@ TEST_F(AwaitExtensionTest, AFailedWebRequestIsReadInsideTheContinuation) {
     EXPECT_NE(seen.find("HTTP 404"), std::string::npos) << seen;
 }
 
+TEST_F(AwaitExtensionTest, AfterARestartTheNewComponentsRequestsAreNotTakenForTheOldOnes) {
+    engine::GameObject* oldObject = engine::GameObject::Create("OldWeb", root->GetTransform());
+    auto* oldWeb = oldObject->AddComponent<framework::WebRequestComponent>();
+    oldWeb->SetTransport(std::make_unique<HeldTransport>());
+    auto lost = AwaitExtension::AddWebRequestAwait(oldWeb, "https://example.org/old", std::any(1));
+    engine::GameObject::DestroyImmediate(oldObject); // the framework went with the request pending
+
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    int notAwaited = 0;
+    const int id = web->AddWebRequest("https://example.org/version.json", &notAwaited);
+    ASSERT_EQ(id, 1); // the same serial id as the lost request
+    Step();
+    held->Finish(1, true, "{}");
+    Step(2); // its event carries other user data: not ours
+    EXPECT_FALSE(lost.IsCompleted());
+
+    auto next = AwaitExtension::AddWebRequestAwait(web, "https://example.org/new", std::any(2));
+    ASSERT_TRUE(lost.IsCompletedSuccessfully()); // the orphan ends with an error result
+    EXPECT_FALSE(next.IsCompleted());
+    Step();
+    held->Finish(2, true, "ok");
+    Step(2);
+    ASSERT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+kit::Task<void> ReadError(kit::Task<WebRequestResult*> request, std::string& seen) {
+    WebRequestResult* r = co_await request;
+    seen = r->IsError ? r->ErrorMessage : "no error";
+}
+
+TEST_F(AwaitExtensionTest, AnOrphanedRequestIsReadAsAnError) {
+    engine::GameObject* oldObject = engine::GameObject::Create("OldWeb", root->GetTransform());
+    auto* oldWeb = oldObject->AddComponent<framework::WebRequestComponent>();
+    oldWeb->SetTransport(std::make_unique<HeldTransport>());
+    std::string seen;
+    kit::Task<void> reader = ReadError(AwaitExtension::AddWebRequestAwait(oldWeb, "https://example.org/old"), seen);
+    engine::GameObject::DestroyImmediate(oldObject);
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    auto next = AwaitExtension::AddWebRequestAwait(web, "https://example.org/new");
+    EXPECT_TRUE(reader.IsCompletedSuccessfully());
+    EXPECT_EQ(seen, "The web request component is gone.");
+    Step();
+    held->Finish(1, false, "");
+    Step(2);
+    EXPECT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
 // Scenes: a small room written to the test's asset folder, loaded next to the test's own scene.
 class SceneAwaitTest : public AwaitExtensionTest {
 protected:
