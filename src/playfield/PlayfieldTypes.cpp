@@ -11,6 +11,7 @@
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
+#include "shell/entity/EntityExtension.h"
 
 namespace playfield {
 
