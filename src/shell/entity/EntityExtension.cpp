@@ -41,6 +41,14 @@ int WorldFontSize(engine::Text* text, float worldSize) {
     return std::max(1, static_cast<int>(std::lround(worldSize * 0.1f / scale)));
 }
 
+// An effect hidden early (everything hidden on the way home) goes back to its group's pool with
+// its sequence still running; when the instance shows again for another effect, that leftover
+// would move and fade the new one. Each effect's tweens are aimed at its transform, so the
+// next show can end them.
+void DropLeftoverTweens(engine::Transform* t) {
+    kit::Tweens::Kill(t);
+}
+
 engine::Text* TextOf(framework::EntityLogic* logic) {
     return logic ? logic->GetGameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
 }
@@ -124,9 +132,11 @@ int EntityExtension::ShowPopTextUp(framework::EntityComponent* ec, EntityParams*
             label->SetColor(c);
         }
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         const engine::Vector3 from = t->GetPosition();
         t->SetLocalScale({0, 0, 0});
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         auto rise = kit::TweenMove(t, from + engine::Vector3::Up() * popDistance, duration);
         rise->SetEase(kit::Ease::OutQuad);
         auto grow = kit::TweenScale(t, 1.f, 0.3f * duration);
@@ -260,6 +270,7 @@ int EntityExtension::ShowPopEmoji(framework::EntityComponent* ec, std::string_vi
     params->OnShowCallback = [ecRef, endPosition, duration](framework::EntityLogic* logic) {
         if (!logic) return;
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         t->SetLocalScale({0, 0, 0});
         auto grow = kit::TweenScale(t, 1.f, duration);
         grow->SetEase(kit::Ease::OutCubic);
@@ -267,6 +278,7 @@ int EntityExtension::ShowPopEmoji(framework::EntityComponent* ec, std::string_vi
         move->SetEase(kit::Ease::OutCubic);
         engine::Ref<framework::EntityLogic> ref(logic);
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         seq->Append(grow).Join(move).AppendInterval(0.2f);
         seq->OnComplete([ecRef, ref] { HideEntitySafe(ecRef.Get(), ref.Get()); });
         seq->SetUpdate(true);
@@ -283,7 +295,9 @@ int EntityExtension::PopScreenText(framework::EntityComponent* ec, std::string_v
         if (!logic) return;
         engine::Text* label = TextOf(logic);
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         seq->Append(kit::TweenScale(t, 1.f, duration))
             .Join(kit::TweenMove(t, startWorldPos + engine::Vector3::Up() * popDistance, duration));
         if (label) {
@@ -310,6 +324,7 @@ int EntityExtension::ShowPopText(framework::EntityComponent* ec, EntityParams* p
         if (!logic) return;
         engine::Text* label = TextOf(logic);
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         if (label) {
             label->SetText(text);
             engine::Color c = label->GetColor();

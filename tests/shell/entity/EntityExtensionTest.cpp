@@ -123,6 +123,26 @@ TEST_F(EntityExtensionTest, APopTextTakesTheColourGivenAtFullAlpha) {
     EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
 }
 
+TEST_F(EntityExtensionTest, APopTextHiddenEarlyLeavesNothingRunningOnTheNextOneFromThePool) {
+    EntityParams* first = EntityParams::Create(engine::Vector3{}, engine::Vector3{}, engine::Vector3::One());
+    const int firstId = EntityExtension::ShowPopTextUp(entities, first, "+1");
+    Step(30); // half way up
+    engine::GameObject* instance = entities->GetEntity(firstId)->GetGameObject();
+    entities->HideAllLoadedEntities(); // home: everything goes
+    Step();
+    EntityParams* second = EntityParams::Create(engine::Vector3{0, 10, 0}, engine::Vector3{}, engine::Vector3::One());
+    const int secondId = EntityExtension::ShowPopTextUp(entities, second, "+2");
+    Step();
+    ASSERT_EQ(entities->GetEntity(secondId)->GetGameObject(), instance); // the same one, from the pool
+    engine::Text* label = instance->GetComponentInChildren<engine::Text>();
+    Step(74); // 1.25 s into the second: risen and still in its pause, where the first would fade
+    EXPECT_NEAR(instance->GetTransform()->GetPosition().y, 11.5f, 0.02f);
+    EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
+    EXPECT_EQ(label->GetText(), "+2");
+    Step(60);
+    EXPECT_FALSE(entities->HasEntity(secondId));
+}
+
 TEST_F(EntityExtensionTest, WithoutACameraTheFishFoodCallbackRunsAtOnce) {
     int calls = 0;
     EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
