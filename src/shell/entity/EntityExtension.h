@@ -34,8 +34,9 @@
 //   ShowCoinEntities(ec, ...)   forwards to UIExtension::ShowCoinEntities.
 // The pop-text helpers take the bag's show callback for themselves: a preset one is replaced,
 // with the error "<helper> 不能指定OnShowCallback回调, 将被覆盖无法执行.". Every tween here runs on
-// real time. The logic classes SampleEntity, BillboardEntity and ParticleEntity are the play
-// field's, reached by name. Main thread only.
+// real time and is aimed at the effect's transform, so an effect hidden early leaves nothing
+// running on the instance its group's pool hands to the next one. The logic classes SampleEntity, BillboardEntity and
+// ParticleEntity are the play field's, reached by name. Main thread only.
 #include <functional>
 #include <optional>
 #include <string>
