@@ -1,10 +1,7 @@
 #include "playfield/PlayfieldTypes.h"
 
-#include <memory>
-
 #include "engine/assets/Serialization.h"
 #include "kit/skeleton/SkeletonAnimation.h"
-#include "kit/skeleton/SkeletonGraphic.h"
 #include "playfield/camera/CameraController.h"
 #include "playfield/camera/CameraStack.h"
 #include "playfield/camera/VirtualCamera.h"
@@ -17,27 +14,6 @@
 #include "shell/entity/EntityExtension.h"
 
 namespace playfield {
-
-namespace {
-// Plays `animation` once on the first skeleton below root that has it; false when none has.
-bool PlaySkeletonOnce(engine::GameObject& root, std::string_view animation, std::function<void()> onComplete) {
-    kit::AnimationState* state = nullptr;
-    if (auto* world = root.GetComponentInChildren<kit::SkeletonAnimation>(true);
-        world && world->GetSkeletonData() && world->GetSkeletonData()->FindAnimation(animation))
-        state = world->GetAnimationState();
-    else if (auto* canvas = root.GetComponentInChildren<kit::SkeletonGraphic>(true);
-             canvas && canvas->GetSkeletonData() && canvas->GetSkeletonData()->FindAnimation(animation))
-        state = canvas->GetAnimationState();
-    if (!state) return false;
-    auto entry = state->SetAnimation(0, animation, false);
-    if (!entry) return false;
-    auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-    entry->Complete.AddListener([done](kit::TrackEntry&) {
-        if (auto cb = std::exchange(*done, nullptr)) cb();
-    });
-    return true;
-}
-} // namespace
 
 void RegisterPlayfieldTypes() {
     using engine::ComponentRegistry;
@@ -57,7 +33,6 @@ void RegisterPlayfieldTypes() {
     ComponentRegistry::Register<WorkerCatEntity>("WorkerCatEntity");
     ComponentRegistry::Register<AuctionItemEntity>("AuctionItemEntity");
     ComponentRegistry::Register<CoinEntity>("CoinEntity");
-    shell::EntityExtension::SetSkeletonPlayer(&PlaySkeletonOnce);
 }
 
 } // namespace playfield

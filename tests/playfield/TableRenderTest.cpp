@@ -79,7 +79,6 @@ protected:
     }
     ~TableRenderTest() override {
         playfield::SetSoundPlayer({});
-        shell::EntityExtension::SetSkeletonPlayer({});
         shell::UIExtension::ClearSpriteCache();
         if (registry) registry->ReleaseAll();
         if (root) engine::GameObject::DestroyImmediate(root);

@@ -15,13 +15,24 @@ extern char** environ;
 namespace testing_support {
 
 namespace {
-const char* kTlsServer = R"(import functools, http.server, ssl, sys
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+// GET serves the folder; POST answers with the request's Content-Type, a line break and the
+// body it received, so a test sees exactly what was sent. With a certificate it speaks https.
+const char* kServer = R"(import functools, http.server, ssl, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.headers.get("Content-Type", "").encode() + b"\n" + self.rfile.read(length)
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+handler = functools.partial(Handler, directory=sys.argv[1])
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[2], sys.argv[3])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print("Serving HTTPS on 127.0.0.1 port %d" % server.server_address[1], flush=True)
+if len(sys.argv) > 2:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print("Serving on 127.0.0.1 port %d" % server.server_address[1], flush=True)
 server.serve_forever()
 )";
 } // namespace
@@ -39,9 +50,8 @@ LocalHttpServer::LocalHttpServer(std::string folder, std::string certFile, std::
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); // the request log
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    const char* plain[] = {"python3", "-u",        "-m",          "http.server",  "0",
-                           "--bind",  "127.0.0.1", "--directory", folder.c_str(), nullptr};
-    const char* tls[] = {"python3", "-u", "-c", kTlsServer, folder.c_str(), certFile.c_str(), keyFile.c_str(), nullptr};
+    const char* plain[] = {"python3", "-u", "-c", kServer, folder.c_str(), nullptr};
+    const char* tls[] = {"python3", "-u", "-c", kServer, folder.c_str(), certFile.c_str(), keyFile.c_str(), nullptr};
     const char** args = m_Tls ? tls : plain;
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, "python3", &actions, nullptr, const_cast<char* const*>(args), environ);
@@ -54,7 +64,7 @@ LocalHttpServer::LocalHttpServer(std::string folder, std::string certFile, std::
     }
     close(out[1]);
     m_Pid = pid;
-    // "Serving HTTP on 127.0.0.1 port 36869 (http://127.0.0.1:36869/) ..."
+    // "Serving on 127.0.0.1 port 36869"
     std::string line;
     pollfd p{out[0], POLLIN, 0};
     while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
@@ -67,7 +77,7 @@ LocalHttpServer::LocalHttpServer(std::string folder, std::string certFile, std::
     size_t at = line.find(" port ");
     if (at != std::string::npos) m_Port = std::atoi(line.c_str() + at + 6);
     if (m_Port <= 0) {
-        m_Error = "python3 -m http.server did not start: '" + line + "'";
+        m_Error = "the python3 http.server did not start: '" + line + "'";
         Stop();
     }
 }

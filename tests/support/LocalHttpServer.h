@@ -1,7 +1,8 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for tests: Python's http.server serving a folder, on a port
-// the system picks. Stop() (or the destructor) ends it; requests then fail to connect. With a
-// certificate and its key (PEM files) it speaks https instead.
+// the system picks. A POST is answered with its own Content-Type, "\n" and its body (an echo).
+// Stop() (or the destructor) ends it; requests then fail to connect. With a certificate and its
+// key (PEM files) it speaks https instead.
 #include <string>
 #include <sys/types.h>
 

@@ -62,7 +62,6 @@ protected:
         // such loads without handing them back): let them land first.
         Step(2);
         playfield::SetSoundPlayer({});
-        shell::EntityExtension::SetSkeletonPlayer({});
         if (registry) registry->ReleaseAll();
         // The next test starts from fresh objects: what this one left in the pools goes.
         engine::GameObject::DestroyImmediate(root);

@@ -59,6 +59,10 @@ std::vector<SoundGroup*> SoundComponent::GetAllSoundGroups() const {
 bool SoundComponent::AddSoundGroup(std::string_view name, bool avoidBeingReplacedBySamePriority, bool mute,
                                    float volume, int soundAgentCount) {
     if (name.empty() || HasSoundGroup(name)) return false;
+    if (m_HelperTypeName.empty()) {
+        Log::Error("Sound group '{0}' can't be added: no sound agent helper type is named.", name);
+        return false;
+    }
     if (soundAgentCount < 1) {
         Log::Error("Sound group '{0}' needs at least one sound agent, not {1}.", name, soundAgentCount);
         return false;

@@ -3,8 +3,9 @@
 // path into a group, each play request known by a serial id.
 //
 // Groups: AddSoundGroup makes the group's object under this component and one agent helper per
-// agent, of the type the scene names ("soundAgentHelperTypeName", "CustomSoundAgentHelper" by
-// default), through the boot layer's registry (SoundAgentHelpers.h).
+// agent, of the type the scene names ("soundAgentHelperTypeName"; a root built in code sets it
+// with SetSoundAgentHelperTypeName), through the boot layer's registry (SoundAgentHelpers.h).
+// Without a type name no group can be added (an error line says so).
 //
 // Playing: Play returns the new serial id (1, 2, 3, ...) at once and loads the asset; the sound
 // starts when the load is back, on the main loop, in the group's agent chosen as SoundGroup.h
@@ -47,6 +48,8 @@ public:
     SoundComponent& operator=(const SoundComponent&) = delete;
 
     const std::string& GetSoundAgentHelperTypeName() const { return m_HelperTypeName; }
+    // For the groups added afterwards.
+    void SetSoundAgentHelperTypeName(std::string typeName) { m_HelperTypeName = std::move(typeName); }
 
     int SoundGroupCount() const { return static_cast<int>(m_Groups.size()); }
     bool HasSoundGroup(std::string_view name) const { return GetSoundGroup(name) != nullptr; }
@@ -95,7 +98,7 @@ private:
               const std::string& message, const void* userData);
     Loading* FindLoading(int serialId);
 
-    std::string m_HelperTypeName = "CustomSoundAgentHelper";
+    std::string m_HelperTypeName;
     std::vector<std::unique_ptr<SoundGroup>> m_Groups;
     std::vector<Loading> m_Loading;
     std::vector<PendingLoad> m_Pending;

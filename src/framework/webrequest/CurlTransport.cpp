@@ -36,6 +36,7 @@ struct Transfer {
     bool tooLarge = false;
     bool writeFailed = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
     class CurlTransport* owner = nullptr;
 };
 
@@ -246,7 +247,14 @@ private:
         if (r.PostData) {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.PostData->size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.PostData->data());
+            // An empty body is still a body: a null pointer would make curl read one from stdin.
+            static const char kEmpty[] = "";
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS,
+                             r.PostData->empty() ? kEmpty : reinterpret_cast<const char*>(r.PostData->data()));
+            if (!r.ContentType.empty()) {
+                t.headers = curl_slist_append(nullptr, ("Content-Type: " + r.ContentType).c_str());
+                curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+            }
         }
         curl_multi_add_handle(m_Multi, e);
         return {};
@@ -271,6 +279,8 @@ private:
         curl_multi_remove_handle(m_Multi, t.easy);
         curl_easy_cleanup(t.easy);
         t.easy = nullptr;
+        curl_slist_free_all(t.headers);
+        t.headers = nullptr;
         if (t.file) {
             bool flushed = std::fflush(t.file) == 0 && fsync(fileno(t.file)) == 0;
             std::fclose(t.file);

@@ -30,6 +30,8 @@ struct HttpRequest {
     std::string Uri;
     // POST with this body when set, GET otherwise.
     std::optional<std::vector<uint8_t>> PostData;
+    // The body's Content-Type header; curl's default (a form) when empty.
+    std::string ContentType;
     // When set, the body goes to this file instead of memory (written as it arrives; the caller
     // decides what to do with the file once the transfer is done). Parent folders are made.
     std::string DownloadFile;

@@ -25,15 +25,20 @@ void WebRequestComponent::SetTransport(std::unique_ptr<IHttpTransport> transport
 }
 
 int WebRequestComponent::AddWebRequest(std::string_view webRequestUri, const void* userData) {
-    return Add(webRequestUri, std::nullopt, userData);
+    return Add(webRequestUri, std::nullopt, {}, userData);
 }
 
 int WebRequestComponent::AddWebRequest(std::string_view webRequestUri, std::vector<uint8_t> postData,
                                        const void* userData) {
-    return Add(webRequestUri, std::move(postData), userData);
+    return Add(webRequestUri, std::move(postData), "application/octet-stream", userData);
 }
 
-int WebRequestComponent::Add(std::string_view uri, std::optional<std::vector<uint8_t>> postData, const void* userData) {
+int WebRequestComponent::AddWebRequest(std::string_view webRequestUri, const WebForm& form, const void* userData) {
+    return Add(webRequestUri, form.Encode(), WebForm::kContentType, userData);
+}
+
+int WebRequestComponent::Add(std::string_view uri, std::optional<std::vector<uint8_t>> postData,
+                             std::string_view contentType, const void* userData) {
     const int serialId = ++m_NextSerialId;
     FirePooledEvent<WebRequestStartEventArgs>(this, [&](WebRequestStartEventArgs& e) {
         e.SerialId = serialId;
@@ -44,6 +49,7 @@ int WebRequestComponent::Add(std::string_view uri, std::optional<std::vector<uin
     HttpRequest request;
     request.Uri = std::string(uri);
     request.PostData = std::move(postData);
+    request.ContentType = std::string(contentType);
     request.TimeoutSeconds = m_Timeout > 0 ? static_cast<int>(std::ceil(m_Timeout)) : 0;
     request.MaxBodyBytes = kMaxResponseBytes;
     m_Pending.push_back(Pending{serialId, 0, std::string(uri), userData});

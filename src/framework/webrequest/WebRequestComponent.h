@@ -2,7 +2,8 @@
 // The framework's web-request component: small HTTP requests whose whole response is wanted in
 // memory (the version file of the resource update).
 //
-// AddWebRequest queues a GET (or a POST with a body) and returns its serial id (from 1 up). The
+// AddWebRequest queues a GET, or a POST of form fields (WebForm.h, sent as a form) or of raw
+// bytes (sent as "application/octet-stream"), and returns its serial id (from 1 up). The
 // transfer runs on the transport's worker thread; its outcome comes back in this component's
 // per-frame step and goes out through the event component as WebRequestSuccessEventArgs (with
 // the response bytes) or WebRequestFailureEventArgs (with the error message), queued like every
@@ -26,6 +27,7 @@
 
 #include "framework/core/FrameworkComponent.h"
 #include "framework/webrequest/HttpTransport.h"
+#include "framework/webrequest/WebForm.h"
 
 namespace framework {
 
@@ -40,6 +42,7 @@ public:
 
     int AddWebRequest(std::string_view webRequestUri, const void* userData = nullptr);
     int AddWebRequest(std::string_view webRequestUri, std::vector<uint8_t> postData, const void* userData = nullptr);
+    int AddWebRequest(std::string_view webRequestUri, const WebForm& form, const void* userData = nullptr);
     // False when no request of that id is pending.
     bool RemoveWebRequest(int serialId);
     void RemoveAllWebRequests();
@@ -60,7 +63,8 @@ protected:
     void OnTeardown() override;
 
 private:
-    int Add(std::string_view uri, std::optional<std::vector<uint8_t>> postData, const void* userData);
+    int Add(std::string_view uri, std::optional<std::vector<uint8_t>> postData, std::string_view contentType,
+            const void* userData);
     void OnDone(int serialId, HttpResult& result);
 
     struct Pending {

@@ -1,6 +1,6 @@
 #include "shell/await/AwaitExtension.h"
 
-#include <set>
+#include <map>
 #include <unordered_map>
 
 #include "framework/datatable/DataTableEvents.h"
@@ -9,6 +9,8 @@
 #include "framework/entity/EntityEvents.h"
 #include "framework/entity/EntityLogic.h"
 #include "framework/event/EventComponent.h"
+#include "framework/scene/SceneComponent.h"
+#include "framework/scene/SceneEvents.h"
 #include "framework/ui/UIComponent.h"
 #include "framework/ui/UIEvents.h"
 #include "framework/webrequest/WebRequestComponent.h"
@@ -28,13 +30,21 @@ using BoolSource = kit::TaskCompletionSource<bool>;
 using WebParams = AwaitParams<WebRequestResult*>;
 using DownloadParams = AwaitParams<DownloadResult*>;
 
+template <class Component> struct Started {
+    const void* params;
+    engine::Ref<Component> owner;
+};
+
 struct State {
     std::unordered_map<int, std::shared_ptr<FormSource>> uiFormTask;
     std::unordered_map<int, std::shared_ptr<EntitySource>> entityTask;
     std::unordered_map<std::string, std::shared_ptr<BoolSource>> dataTableTask;
-    std::set<int> webSerialIds;
+    std::unordered_map<std::string, std::shared_ptr<BoolSource>> loadSceneTask;
+    std::unordered_map<std::string, std::shared_ptr<BoolSource>> unLoadSceneTask;
+    // Serial id -> the AwaitParams handed over with it, and the component that runs it.
+    std::map<int, Started<framework::WebRequestComponent>> webSerialIds;
     std::vector<WebRequestResult*> delayReleaseWebResult;
-    std::set<int> downloadSerialIds;
+    std::map<int, Started<framework::DownloadComponent>> downloadSerialIds;
     std::vector<DownloadResult*> delayReleaseDownloadResult;
 };
 State& S() {
@@ -97,6 +107,64 @@ void OnShowEntityFailure(const void*, const framework::GameEventArgs& e) {
     source->SetException(Failure(ne.ErrorMessage));
 }
 
+void OnLoadSceneSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadSceneSuccessEventArgs&>(e);
+    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) source->SetResult(true);
+}
+
+void OnLoadSceneFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::LoadSceneFailureEventArgs&>(e);
+    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) {
+        Log::Error(ne.ErrorMessage);
+        source->SetException(Failure(ne.ErrorMessage));
+    }
+}
+
+void OnUnloadSceneSuccess(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::UnloadSceneSuccessEventArgs&>(e);
+    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName)) source->SetResult(true);
+}
+
+void OnUnloadSceneFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& ne = static_cast<const framework::UnloadSceneFailureEventArgs&>(e);
+    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName)) {
+        const std::string message = "Unload scene " + ne.SceneAssetName + " failure.";
+        Log::Error(message);
+        source->SetException(Failure(message));
+    }
+}
+
+// A scene load or unload: waits for an awaited opposite operation on the same scene, then
+// registers itself and asks the scene component.
+kit::Task<bool> SceneOperation(engine::Ref<framework::SceneComponent> scene, std::string name, bool load) {
+    State& s = S();
+    auto& mine = load ? s.loadSceneTask : s.unLoadSceneTask;
+    auto& opposite = load ? s.unLoadSceneTask : s.loadSceneTask;
+    if (auto it = opposite.find(name); it != opposite.end()) {
+        if (!load) Log::Info("Unload  loading scene");
+        kit::Task<bool> first = it->second->GetTask();
+        co_await first; // its error ends this operation too
+    }
+    if (mine.count(name))
+        throw framework::FrameworkError("Scene asset '" + name + "' is already being " +
+                                        (load ? "loaded." : "unloaded."));
+    auto source = std::make_shared<BoolSource>();
+    mine[name] = source;
+    try {
+        framework::SceneComponent* component = scene.Get();
+        if (!component) throw framework::FrameworkError("Scene component is invalid.");
+        if (load)
+            component->LoadScene(name);
+        else
+            component->UnloadScene(name);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        if (auto it = mine.find(name); it != mine.end() && it->second == source) mine.erase(it);
+        source->SetException(std::current_exception());
+    }
+    co_return co_await source->GetTask();
+}
+
 void OnLoadDataTableSuccess(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::LoadDataTableSuccessEventArgs&>(e);
     if (auto source = Take(S().dataTableTask, ne.DataTableAssetName)) {
@@ -115,7 +183,8 @@ void OnLoadDataTableFailure(const void*, const framework::GameEventArgs& e) {
 }
 
 // Web requests and downloads: results live until no request of their kind is pending.
-template <class Result> void ReleaseWhenIdle(std::set<int>& pending, std::vector<Result*>& results, int serialId) {
+template <class Pending, class Result>
+void ReleaseWhenIdle(Pending& pending, std::vector<Result*>& results, int serialId) {
     pending.erase(serialId);
     if (!pending.empty()) return;
     std::vector<Result*> done;
@@ -126,8 +195,10 @@ template <class Result> void ReleaseWhenIdle(std::set<int>& pending, std::vector
 
 void WebDone(int serialId, const void* userData, bool ok, std::vector<uint8_t> bytes, const std::string& message) {
     State& s = S();
-    if (!s.webSerialIds.count(serialId)) return;
-    // Ours: the user data is the AwaitParams this class handed over.
+    // Ours only when the user data is the AwaitParams handed over with that id: a component made
+    // after a restart counts its ids from 1 again, and its requests carry other user data.
+    auto it = s.webSerialIds.find(serialId);
+    if (it == s.webSerialIds.end() || it->second.params != userData) return;
     auto* params = const_cast<WebParams*>(static_cast<const WebParams*>(userData));
     if (params) {
         WebRequestResult* result = ok ? WebRequestResult::Create(std::move(bytes), false, {}, params->UserData)
@@ -152,7 +223,8 @@ void OnWebRequestFailure(const void*, const framework::GameEventArgs& e) {
 
 void DownloadDone(int serialId, const void* userData, bool ok, const std::string& message) {
     State& s = S();
-    if (!s.downloadSerialIds.count(serialId)) return;
+    auto it = s.downloadSerialIds.find(serialId);
+    if (it == s.downloadSerialIds.end() || it->second.params != userData) return;
     auto* params = const_cast<DownloadParams*>(static_cast<const DownloadParams*>(userData));
     if (params) {
         DownloadResult* result = DownloadResult::Create(!ok, ok ? std::string() : message, params->UserData);
@@ -185,6 +257,10 @@ const std::vector<Subscription>& Subscriptions() {
         {framework::OpenUIFormFailureEventArgs::EventId(), EventHandler(&OnOpenUIFormFailure)},
         {framework::ShowEntitySuccessEventArgs::EventId(), EventHandler(&OnShowEntitySuccess)},
         {framework::ShowEntityFailureEventArgs::EventId(), EventHandler(&OnShowEntityFailure)},
+        {framework::LoadSceneSuccessEventArgs::EventId(), EventHandler(&OnLoadSceneSuccess)},
+        {framework::LoadSceneFailureEventArgs::EventId(), EventHandler(&OnLoadSceneFailure)},
+        {framework::UnloadSceneSuccessEventArgs::EventId(), EventHandler(&OnUnloadSceneSuccess)},
+        {framework::UnloadSceneFailureEventArgs::EventId(), EventHandler(&OnUnloadSceneFailure)},
         {framework::LoadDataTableSuccessEventArgs::EventId(), EventHandler(&OnLoadDataTableSuccess)},
         {framework::LoadDataTableFailureEventArgs::EventId(), EventHandler(&OnLoadDataTableFailure)},
         {framework::WebRequestSuccessEventArgs::EventId(), EventHandler(&OnWebRequestSuccess)},
@@ -265,25 +341,73 @@ std::string AwaitExtension::TableNameOf(std::string_view dataTableName) {
     return underscore == std::string_view::npos ? std::string() : std::string(file.substr(underscore + 1));
 }
 
-kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
-                                                                std::string_view webRequestUri, std::any userData) {
+namespace {
+// Requests whose component went (a framework restart) will never be answered: their awaits end
+// with an error result now, and their ids can't be mistaken for the new component's.
+template <class Result, class Pending> void DropOrphans(Pending& pending, std::vector<Result*>& results) {
+    std::vector<int> orphans;
+    for (const auto& [id, started] : pending)
+        if (!started.owner) orphans.push_back(id);
+    for (int id : orphans) {
+        auto it = pending.find(id); // a continuation below may have dropped it already
+        if (it == pending.end()) continue;
+        auto* params = const_cast<AwaitParams<Result*>*>(static_cast<const AwaitParams<Result*>*>(it->second.params));
+        Result* result = nullptr;
+        if constexpr (std::is_same_v<Result, WebRequestResult>)
+            result = WebRequestResult::Create({}, true, "The web request component is gone.", params->UserData);
+        else
+            result = DownloadResult::Create(true, "The download component is gone.", params->UserData);
+        results.push_back(result);
+        auto source = params->Source;
+        framework::ReferencePool::Release(params);
+        if (source) source->SetResult(result);
+        ReleaseWhenIdle(pending, results, id);
+    }
+}
+
+// Starts a request whose user data is the AwaitParams of its task; start gives the serial id.
+template <class Start>
+kit::Task<WebRequestResult*> StartWebRequest(framework::WebRequestComponent* webRequest, std::any userData,
+                                             Start&& start) {
     auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
     if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
+    DropOrphans<WebRequestResult>(S().webSerialIds, S().delayReleaseWebResult);
     auto* params = WebParams::Create(std::move(userData), source);
-    const int id = webRequest->AddWebRequest(webRequestUri, params);
-    S().webSerialIds.insert(id);
+    const int id = start(*webRequest, static_cast<const void*>(params));
+    S().webSerialIds[id] = {params, engine::Ref<framework::WebRequestComponent>(webRequest)};
     return source->GetTask();
+}
+} // namespace
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri, std::any userData) {
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, p);
+    });
+}
+
+kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                                std::string_view webRequestUri,
+                                                                const framework::WebForm& form, std::any userData) {
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, form, p);
+    });
 }
 
 kit::Task<WebRequestResult*> AwaitExtension::AddWebRequestAwait(framework::WebRequestComponent* webRequest,
                                                                 std::string_view webRequestUri,
                                                                 std::vector<uint8_t> postData, std::any userData) {
-    auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
-    if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
-    auto* params = WebParams::Create(std::move(userData), source);
-    const int id = webRequest->AddWebRequest(webRequestUri, std::move(postData), params);
-    S().webSerialIds.insert(id);
-    return source->GetTask();
+    return StartWebRequest(webRequest, std::move(userData), [&](framework::WebRequestComponent& web, const void* p) {
+        return web.AddWebRequest(webRequestUri, std::move(postData), p);
+    });
+}
+
+kit::Task<bool> AwaitExtension::LoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName) {
+    return SceneOperation(engine::Ref<framework::SceneComponent>(scene), std::string(sceneAssetName), true);
+}
+
+kit::Task<bool> AwaitExtension::UnLoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName) {
+    return SceneOperation(engine::Ref<framework::SceneComponent>(scene), std::string(sceneAssetName), false);
 }
 
 kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadComponent* download,
@@ -291,15 +415,17 @@ kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadC
                                                             std::any userData) {
     auto source = std::make_shared<kit::TaskCompletionSource<DownloadResult*>>();
     if (!download) return kit::Task<DownloadResult*>::FromException(Failure("Download component is invalid."));
+    DropOrphans<DownloadResult>(S().downloadSerialIds, S().delayReleaseDownloadResult);
     auto* params = DownloadParams::Create(std::move(userData), source);
     const int id = download->AddDownload(downloadPath, downloadUri, params);
-    S().downloadSerialIds.insert(id);
+    S().downloadSerialIds[id] = {params, engine::Ref<framework::DownloadComponent>(download)};
     return source->GetTask();
 }
 
 int AwaitExtension::PendingCount() {
     const State& s = S();
-    return static_cast<int>(s.uiFormTask.size() + s.entityTask.size() + s.dataTableTask.size() + s.webSerialIds.size() +
+    return static_cast<int>(s.uiFormTask.size() + s.entityTask.size() + s.dataTableTask.size() +
+                            s.loadSceneTask.size() + s.unLoadSceneTask.size() + s.webSerialIds.size() +
                             s.downloadSerialIds.size());
 }
 

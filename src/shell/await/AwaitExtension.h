@@ -24,8 +24,20 @@
 //                      or none when it could not be ("Can not load data table '{0}' from '{1}'
 //                      with error message '{2}'."). It waits under the path actually read, so an
 //                      A/B variant or a refused name ends the wait too.
-//   AddWebRequestAwait(web, uri[, post], userData) / AddDownloadAwait(dl, path, uri, userData)
-//                      never fail: the result carries IsError and the message (AwaitResults.h)
+//   LoadSceneAwait(scene, asset)   true once the scene has loaded. An unload of that scene still
+//                      awaited here is waited for first (its error ends this load too); a second
+//                      awaited load of a scene still loading fails ("Scene asset '{0}' is already
+//                      being loaded."); a load the scene component refuses or that fails fails
+//                      the task with the reason (logged)
+//   UnLoadSceneAwait(scene, asset)   the same the other way round: an awaited load of that scene
+//                      still pending is waited for first ("Unload  loading scene"); a failed
+//                      unload fails with "Unload scene <asset> failure." (logged)
+//   AddWebRequestAwait(web, uri[, form | post bytes], userData) / AddDownloadAwait(dl, path, uri,
+//                      userData)  never fail: the result carries IsError and the message
+//                      (AwaitResults.h). Without a form or bytes the request is a GET. One
+//                      whose component went before answering (a framework restart) ends at the
+//                      next awaited start of its kind with the error result "The web request
+//                      component is gone." ("The download component is gone.").
 // Main thread only.
 #include <any>
 #include <memory>
@@ -49,7 +61,9 @@
 
 namespace framework {
 class DownloadComponent;
+class SceneComponent;
 class UIComponent;
+class WebForm;
 class UIFormLogic;
 class WebRequestComponent;
 } // namespace framework
@@ -146,10 +160,16 @@ public:
                                                            std::string_view webRequestUri, std::any userData = {});
     static kit::Task<WebRequestResult*> AddWebRequestAwait(framework::WebRequestComponent* webRequest,
                                                            std::string_view webRequestUri,
+                                                           const framework::WebForm& form, std::any userData = {});
+    static kit::Task<WebRequestResult*> AddWebRequestAwait(framework::WebRequestComponent* webRequest,
+                                                           std::string_view webRequestUri,
                                                            std::vector<uint8_t> postData, std::any userData = {});
     static kit::Task<DownloadResult*> AddDownloadAwait(framework::DownloadComponent* download,
                                                        std::string_view downloadPath, std::string_view downloadUri,
                                                        std::any userData = {});
+
+    static kit::Task<bool> LoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName);
+    static kit::Task<bool> UnLoadSceneAwait(framework::SceneComponent* scene, std::string_view sceneAssetName);
 
     // Operations still waiting for their event (tests and the debugger).
     static int PendingCount();

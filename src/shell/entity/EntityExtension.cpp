@@ -14,6 +14,8 @@
 #include "framework/entity/EntityLogic.h"
 #include "framework/event/EventComponent.h"
 #include "framework/helpers/ITextHelper.h"
+#include "kit/skeleton/SkeletonAnimation.h"
+#include "kit/skeleton/SkeletonGraphic.h"
 #include "kit/tween/Shortcuts.h"
 #include "kit/tween/Tweens.h"
 #include "shell/params/VariablePoolComponent.h"
@@ -26,11 +28,6 @@ namespace shell {
 using framework::Log;
 
 namespace {
-EntityExtension::SkeletonPlayer& Skeletons() {
-    static EntityExtension::SkeletonPlayer player;
-    return player;
-}
-
 // The helpers need the bag's show callback; one the caller set is lost, and said so.
 void TakeShowCallback(EntityParams* params, std::string_view helper) {
     if (params->OnShowCallback) Log::Error("{0} 不能指定OnShowCallback回调, 将被覆盖无法执行.", helper);
@@ -42,6 +39,14 @@ int WorldFontSize(engine::Text* text, float worldSize) {
     float scale = std::fabs(text->GetTransform()->GetLossyScale().y);
     if (scale < 1e-6f) scale = 1.f;
     return std::max(1, static_cast<int>(std::lround(worldSize * 0.1f / scale)));
+}
+
+// An effect hidden early (everything hidden on the way home) goes back to its group's pool with
+// its sequence still running; when the instance shows again for another effect, that leftover
+// would move and fade the new one. Each effect's tweens are aimed at its transform, so the
+// next show can end them.
+void DropLeftoverTweens(engine::Transform* t) {
+    kit::Tweens::Kill(t);
 }
 
 engine::Text* TextOf(framework::EntityLogic* logic) {
@@ -127,9 +132,11 @@ int EntityExtension::ShowPopTextUp(framework::EntityComponent* ec, EntityParams*
             label->SetColor(c);
         }
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         const engine::Vector3 from = t->GetPosition();
         t->SetLocalScale({0, 0, 0});
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         auto rise = kit::TweenMove(t, from + engine::Vector3::Up() * popDistance, duration);
         rise->SetEase(kit::Ease::OutQuad);
         auto grow = kit::TweenScale(t, 1.f, 0.3f * duration);
@@ -146,6 +153,60 @@ int EntityExtension::ShowPopTextUp(framework::EntityComponent* ec, EntityParams*
     return ShowEffectEntity(ec, "Effect/MoneyText", kBillboardEntity, params);
 }
 
+namespace {
+// Whatever ends the fish (its animation, its wait, an early hide, a failed load), the callback
+// runs once.
+struct FishFood {
+    engine::Ref<framework::EntityComponent> entities;
+    engine::Ref<framework::EventComponent> events;
+    framework::EventHandler onFailed;
+    std::function<void()> onReach;
+    int id = 0;
+    bool done = false;
+    void Finish() {
+        if (done) return;
+        done = true;
+        if (framework::EventComponent* e = events.Get())
+            e->Unsubscribe(framework::ShowEntityFailureEventArgs::EventId(), onFailed);
+        EntityExtension::HideEntitySafe(entities.Get(), id);
+        if (auto cb = std::exchange(onReach, nullptr)) cb();
+    }
+};
+
+// Plays the fish's "animation" once, from the set-up pose with every track cleared, and ends
+// the fish when it completes. False when this skeleton can't play it: the warning says why and
+// the next kind of skeleton (or the timed wait) takes over. A pooled fish shows again with the
+// same component, so the pose and tracks are reset each time.
+template <class SkeletonComponent>
+bool PlayFishOnce(SkeletonComponent* skeleton, std::string_view kind, const std::shared_ptr<FishFood>& fish) {
+    if (!skeleton) return false;
+    constexpr std::string_view kAnimation = "animation";
+    std::string failure;
+    if (!skeleton->IsValid() && !skeleton->Initialize(true))
+        failure = "skeleton data '" + skeleton->SkeletonDataAsset() + "' can not be read";
+    else if (!skeleton->GetSkeletonData()->FindAnimation(kAnimation))
+        failure = "no animation 'animation'";
+    std::shared_ptr<kit::TrackEntry> entry;
+    if (failure.empty()) {
+        skeleton->GetSkeleton()->SetToSetupPose();
+        kit::AnimationState* state = skeleton->GetAnimationState();
+        state->ClearTracks();
+        entry = state->SetAnimation(0, kAnimation, false);
+        if (!entry) failure = "track 0 refused the animation";
+    }
+    if (!entry) {
+        Log::Warning("ShowFishFoodEffect: 播放{0}失败: {1}", kind, failure);
+        return false;
+    }
+    auto listener = std::make_shared<int>(0);
+    *listener = entry->Complete.AddListener([fish, listener](kit::TrackEntry& done) {
+        done.Complete.RemoveListener(*listener);
+        fish->Finish();
+    });
+    return true;
+}
+} // namespace
+
 void EntityExtension::ShowFishFoodEffect(framework::EntityComponent* ec, engine::Vector3,
                                          std::function<void()> onReachTarget, float duration) {
     engine::Camera* camera = WorldCamera::Get();
@@ -160,39 +221,25 @@ void EntityExtension::ShowFishFoodEffect(framework::EntityComponent* ec, engine:
     EntityParams* params =
         EntityParams::Create(camera->ScreenToWorldPoint(center), engine::Vector3{}, engine::Vector3{0.7f, 0.7f, 0.7f});
 
-    // Whatever ends the fish (its animation, its wait, an early hide, a failed load), the
-    // callback runs once.
-    struct Fish {
-        engine::Ref<framework::EntityComponent> entities;
-        engine::Ref<framework::EventComponent> events;
-        framework::EventHandler onFailed;
-        std::function<void()> onReach;
-        int id = 0;
-        bool done = false;
-        void Finish() {
-            if (done) return;
-            done = true;
-            if (framework::EventComponent* e = events.Get())
-                e->Unsubscribe(framework::ShowEntityFailureEventArgs::EventId(), onFailed);
-            HideEntitySafe(entities.Get(), id);
-            if (auto cb = std::exchange(onReach, nullptr)) cb();
-        }
-    };
-    auto fish = std::make_shared<Fish>();
+    auto fish = std::make_shared<FishFood>();
     fish->entities = ec;
     fish->onReach = std::move(onReachTarget);
     fish->id = params->Id();
     const float wait = std::max(0.01f, duration);
     params->OnShowCallback = [fish, wait](framework::EntityLogic* logic) {
-        if (logic && Skeletons() && Skeletons()(*logic->GetGameObject(), "animation", [fish] { fish->Finish(); }))
-            return;
+        if (logic) {
+            engine::GameObject* go = logic->GetGameObject();
+            if (PlayFishOnce(go->GetComponentInChildren<kit::SkeletonAnimation>(true), "SkeletonAnimation", fish) ||
+                PlayFishOnce(go->GetComponentInChildren<kit::SkeletonGraphic>(true), "SkeletonGraphic", fish))
+                return;
+        }
         auto timer = kit::Tweens::NewSequence();
         timer->AppendInterval(wait).AppendCallback([fish] { fish->Finish(); });
         timer->SetUpdate(true);
     };
     params->OnHideCallback = [fish](framework::EntityLogic*) { fish->Finish(); };
     if (framework::EventComponent* events = fw::Event()) {
-        std::weak_ptr<Fish> weak = fish;
+        std::weak_ptr<FishFood> weak = fish;
         fish->events = events;
         fish->onFailed = framework::EventHandler([weak](const void*, const framework::GameEventArgs& e) {
             auto f = weak.lock();
@@ -223,6 +270,7 @@ int EntityExtension::ShowPopEmoji(framework::EntityComponent* ec, std::string_vi
     params->OnShowCallback = [ecRef, endPosition, duration](framework::EntityLogic* logic) {
         if (!logic) return;
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         t->SetLocalScale({0, 0, 0});
         auto grow = kit::TweenScale(t, 1.f, duration);
         grow->SetEase(kit::Ease::OutCubic);
@@ -230,6 +278,7 @@ int EntityExtension::ShowPopEmoji(framework::EntityComponent* ec, std::string_vi
         move->SetEase(kit::Ease::OutCubic);
         engine::Ref<framework::EntityLogic> ref(logic);
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         seq->Append(grow).Join(move).AppendInterval(0.2f);
         seq->OnComplete([ecRef, ref] { HideEntitySafe(ecRef.Get(), ref.Get()); });
         seq->SetUpdate(true);
@@ -246,7 +295,9 @@ int EntityExtension::PopScreenText(framework::EntityComponent* ec, std::string_v
         if (!logic) return;
         engine::Text* label = TextOf(logic);
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         auto seq = kit::Tweens::NewSequence();
+        seq->SetTarget(t);
         seq->Append(kit::TweenScale(t, 1.f, duration))
             .Join(kit::TweenMove(t, startWorldPos + engine::Vector3::Up() * popDistance, duration));
         if (label) {
@@ -273,6 +324,7 @@ int EntityExtension::ShowPopText(framework::EntityComponent* ec, EntityParams* p
         if (!logic) return;
         engine::Text* label = TextOf(logic);
         engine::Transform* t = logic->GetTransform();
+        DropLeftoverTweens(t);
         if (label) {
             label->SetText(text);
             engine::Color c = label->GetColor();
@@ -314,10 +366,6 @@ void EntityExtension::HideGroup(framework::EntityComponent* ec, std::string_view
     if (!group) return;
     for (framework::Entity* e : group->GetAllEntities())
         if (ec->GetEntity(e->Id()) == e) ec->HideEntity(e);
-}
-
-void EntityExtension::SetSkeletonPlayer(SkeletonPlayer player) {
-    Skeletons() = std::move(player);
 }
 
 } // namespace shell

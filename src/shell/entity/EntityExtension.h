@@ -22,16 +22,21 @@
 //       itself. Returns the entity id.
 //   ShowFishFoodEffect(ec, target, onReach, duration)   "Effect/Fish" (a SampleEntity in Effect,
 //       scale 0.7) at the world point under the screen centre, at the camera's distance. Once
-//       shown it plays its skeleton's "animation" once through the skeleton player when one is
-//       installed (SetSkeletonPlayer), else waits max(0.01, duration) s of real time; then it
-//       hides and onReach runs. onReach runs exactly once, also when the fish is hidden early
-//       or its load fails. Without any camera: the warning "ShowFishFoodEffect: 找不到主摄像机，
-//       无法获取屏幕中心位置" and onReach at once.
+//       shown, the first world skeleton (kit::SkeletonAnimation) below it, read first when it
+//       has no state yet, is put in its set-up pose with its tracks cleared and plays
+//       "animation" once on track 0; its completion ends the fish. A world skeleton that can't
+//       (unreadable data, no such animation) logs "ShowFishFoodEffect: 播放SkeletonAnimation失败:
+//       <why>" and the canvas skeleton (kit::SkeletonGraphic) is tried the same way ("...播放
+//       SkeletonGraphic失败: <why>"). With neither, the fish waits max(0.01, duration) s of real
+//       time. Ending hides it and runs onReach, exactly once, also when the fish is hidden early
+//       or its load fails. The target is not used. Without any camera: the warning
+//       "ShowFishFoodEffect: 找不到主摄像机，无法获取屏幕中心位置" and onReach at once.
 //   ShowCoinEntities(ec, ...)   forwards to UIExtension::ShowCoinEntities.
 // The pop-text helpers take the bag's show callback for themselves: a preset one is replaced,
 // with the error "<helper> 不能指定OnShowCallback回调, 将被覆盖无法执行.". Every tween here runs on
-// real time. The logic classes SampleEntity, BillboardEntity and ParticleEntity are the play
-// field's, reached by name. Main thread only.
+// real time and is aimed at the effect's transform, so an effect hidden early leaves nothing
+// running on the instance its group's pool hands to the next one. The logic classes SampleEntity, BillboardEntity and
+// ParticleEntity are the play field's, reached by name. Main thread only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,10 +47,6 @@
 #include "shell/Const.h"
 #include "shell/params/EntityParams.h"
 #include "startup/utility/UtilityBuiltin.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace shell {
 
@@ -95,13 +96,6 @@ public:
     static int ShowPopText(framework::EntityComponent* entityComponent, EntityParams* params, std::string_view content,
                            engine::Vector3 endPosition, float duration = 0.5f, float fontSize = 5.f);
     static void HideGroup(framework::EntityComponent* entityComponent, std::string_view groupName);
-
-    // Plays the named animation of a skeleton found below the object once and calls onComplete
-    // at its end; returns false when there is no skeleton to play (the fish then waits).
-    using SkeletonPlayer =
-        std::function<bool(engine::GameObject& root, std::string_view animation, std::function<void()> onComplete)>;
-    // Installs the skeleton player (the layer that owns skeletal animation); empty removes it.
-    static void SetSkeletonPlayer(SkeletonPlayer player);
 
 private:
     // Subscribes, once per event component, the release of the bags of failed shows.

@@ -11,13 +11,16 @@
 #include "engine/world/Camera.h"
 #include "framework/base/BaseComponent.h"
 #include "framework/config/ConfigComponent.h"
+#include "framework/datanode/DataNodeComponent.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/download/DownloadComponent.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/event/EventComponent.h"
+#include "framework/filesystem/FileSystemComponent.h"
 #include "framework/fsm/FsmComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/network/NetworkComponent.h"
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
@@ -39,13 +42,16 @@ struct Accessors {
     Ref<GFBuiltin> instance;
     Ref<framework::BaseComponent> base;
     Ref<framework::ConfigComponent> config;
+    Ref<framework::DataNodeComponent> dataNode;
     Ref<framework::DataTableComponent> dataTable;
     Ref<framework::DebuggerComponent> debugger;
     Ref<framework::DownloadComponent> download;
     Ref<framework::EntityComponent> entity;
     Ref<framework::EventComponent> event;
     Ref<framework::FsmComponent> fsm;
+    Ref<framework::FileSystemComponent> fileSystem;
     Ref<framework::LocalizationComponent> localization;
+    Ref<framework::NetworkComponent> network;
     Ref<framework::ProcedureComponent> procedure;
     Ref<framework::ResourceComponent> resource;
     Ref<framework::SceneComponent> scene;
@@ -81,12 +87,11 @@ GFBuiltin* GFBuiltin::Instance() {
 framework::BaseComponent* GFBuiltin::Base() {
     return A().base.Get();
 }
-// The framework has no data-node, file-system or network component yet.
 framework::ConfigComponent* GFBuiltin::Config() {
     return A().config.Get();
 }
 framework::DataNodeComponent* GFBuiltin::DataNode() {
-    return nullptr;
+    return A().dataNode.Get();
 }
 framework::DataTableComponent* GFBuiltin::DataTable() {
     return A().dataTable.Get();
@@ -107,13 +112,13 @@ framework::FsmComponent* GFBuiltin::Fsm() {
     return A().fsm.Get();
 }
 framework::FileSystemComponent* GFBuiltin::FileSystem() {
-    return nullptr;
+    return A().fileSystem.Get();
 }
 framework::LocalizationComponent* GFBuiltin::Localization() {
     return A().localization.Get();
 }
 framework::NetworkComponent* GFBuiltin::Network() {
-    return nullptr;
+    return A().network.Get();
 }
 framework::ProcedureComponent* GFBuiltin::Procedure() {
     return A().procedure.Get();
@@ -181,6 +186,7 @@ void GFBuiltin::Start() {
     // In the order the framework expects them to be looked up.
     a.base = GameEntry::GetComponent<framework::BaseComponent>();
     a.config = GameEntry::GetComponent<framework::ConfigComponent>();
+    a.dataNode = GameEntry::GetComponent<framework::DataNodeComponent>();
     a.dataTable = GameEntry::GetComponent<framework::DataTableComponent>();
     a.debugger = GameEntry::GetComponent<framework::DebuggerComponent>();
     a.download = GameEntry::GetComponent<framework::DownloadComponent>();
@@ -189,7 +195,9 @@ void GFBuiltin::Start() {
     a.fsm = GameEntry::GetComponent<framework::FsmComponent>();
     a.procedure = GameEntry::GetComponent<framework::ProcedureComponent>();
     a.localization = GameEntry::GetComponent<framework::LocalizationComponent>();
+    a.network = GameEntry::GetComponent<framework::NetworkComponent>();
     a.resource = GameEntry::GetComponent<framework::ResourceComponent>();
+    a.fileSystem = GameEntry::GetComponent<framework::FileSystemComponent>();
     a.scene = GameEntry::GetComponent<framework::SceneComponent>();
     a.setting = GameEntry::GetComponent<framework::SettingComponent>();
     a.sound = GameEntry::GetComponent<framework::SoundComponent>();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/tables/rows/SoundTable.h"
@@ -10,11 +12,14 @@
 #include "engine/render/Texture2D.h"
 #include "framework/core/FrameworkError.h"
 #include "framework/resource/Asset.h"
+#include "framework/scene/SceneComponent.h"
 #include "framework/ui/UIEvents.h"
 #include "framework/webrequest/WebRequestComponent.h"
 #include "shell/await/AwaitExtension.h"
 #include "support/EntityTestSupport.h"
 #include "support/FormsTestSupport.h"
+#include "support/LocalHttpServer.h"
+#include "support/TempFolder.h"
 
 using namespace shell;
 using entity_test::SampleEntity;
@@ -233,6 +238,215 @@ TEST_F(AwaitExtensionTest, AFailedWebRequestIsReadInsideTheContinuation) {
     EXPECT_TRUE(reader.IsCompletedSuccessfully());
     EXPECT_TRUE(error);
     EXPECT_NE(seen.find("HTTP 404"), std::string::npos) << seen;
+}
+
+TEST_F(AwaitExtensionTest, AfterARestartTheNewComponentsRequestsAreNotTakenForTheOldOnes) {
+    engine::GameObject* oldObject = engine::GameObject::Create("OldWeb", root->GetTransform());
+    auto* oldWeb = oldObject->AddComponent<framework::WebRequestComponent>();
+    oldWeb->SetTransport(std::make_unique<HeldTransport>());
+    auto lost = AwaitExtension::AddWebRequestAwait(oldWeb, "https://example.org/old", std::any(1));
+    engine::GameObject::DestroyImmediate(oldObject); // the framework went with the request pending
+
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    int notAwaited = 0;
+    const int id = web->AddWebRequest("https://example.org/version.json", &notAwaited);
+    ASSERT_EQ(id, 1); // the same serial id as the lost request
+    Step();
+    held->Finish(1, true, "{}");
+    Step(2); // its event carries other user data: not ours
+    EXPECT_FALSE(lost.IsCompleted());
+
+    auto next = AwaitExtension::AddWebRequestAwait(web, "https://example.org/new", std::any(2));
+    ASSERT_TRUE(lost.IsCompletedSuccessfully()); // the orphan ends with an error result
+    EXPECT_FALSE(next.IsCompleted());
+    Step();
+    held->Finish(2, true, "ok");
+    Step(2);
+    ASSERT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+kit::Task<void> ReadError(kit::Task<WebRequestResult*> request, std::string& seen) {
+    WebRequestResult* r = co_await request;
+    seen = r->IsError ? r->ErrorMessage : "no error";
+}
+
+TEST_F(AwaitExtensionTest, AnOrphanedRequestIsReadAsAnError) {
+    engine::GameObject* oldObject = engine::GameObject::Create("OldWeb", root->GetTransform());
+    auto* oldWeb = oldObject->AddComponent<framework::WebRequestComponent>();
+    oldWeb->SetTransport(std::make_unique<HeldTransport>());
+    std::string seen;
+    kit::Task<void> reader = ReadError(AwaitExtension::AddWebRequestAwait(oldWeb, "https://example.org/old"), seen);
+    engine::GameObject::DestroyImmediate(oldObject);
+    auto* web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+    auto transport = std::make_unique<HeldTransport>();
+    HeldTransport* held = transport.get();
+    web->SetTransport(std::move(transport));
+    auto next = AwaitExtension::AddWebRequestAwait(web, "https://example.org/new");
+    EXPECT_TRUE(reader.IsCompletedSuccessfully());
+    EXPECT_EQ(seen, "The web request component is gone.");
+    Step();
+    held->Finish(1, false, "");
+    Step(2);
+    EXPECT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+// Scenes: a small room written to the test's asset folder, loaded next to the test's own scene.
+class SceneAwaitTest : public AwaitExtensionTest {
+protected:
+    SceneAwaitTest() {
+        scenes = framework_test::AddOnChild<framework::SceneComponent>(root, "Scene");
+        assets.Write("Scene/AwaitRoom.scene", R"({"objects":[{"name":"Sofa"}]})");
+    }
+    static constexpr const char* kRoom = "Assets/ZIVAvav/Scene/AwaitRoom.scene";
+    framework::SceneComponent* scenes = nullptr;
+};
+
+kit::Task<void> Note(kit::Task<bool> task, std::string what, std::vector<std::string>& notes) {
+    try {
+        co_await task;
+        notes.push_back(what);
+    } catch (const std::exception& e) {
+        notes.push_back(what + " failed: " + e.what());
+    }
+}
+
+TEST_F(SceneAwaitTest, ALoadWaitsForThePendingUnloadOfItsScene) {
+    std::vector<std::string> notes;
+    Note(AwaitExtension::LoadSceneAwait(scenes, kRoom), "loaded", notes);
+    Step(3);
+    ASSERT_EQ(notes, (std::vector<std::string>{"loaded"}));
+    ASSERT_TRUE(scenes->SceneIsLoaded(kRoom));
+
+    Note(AwaitExtension::UnLoadSceneAwait(scenes, kRoom), "unloaded", notes);
+    kit::Task<bool> again = AwaitExtension::LoadSceneAwait(scenes, kRoom); // would be refused at once
+    Note(again, "loaded again", notes);
+    EXPECT_FALSE(again.IsCompleted());
+    Step(6);
+    EXPECT_EQ(notes, (std::vector<std::string>{"loaded", "unloaded", "loaded again"}));
+    EXPECT_TRUE(scenes->SceneIsLoaded(kRoom));
+    EXPECT_NE(E().Scenes().GetSceneByName("AwaitRoom"), nullptr);
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+TEST_F(SceneAwaitTest, AnUnloadWhileTheLoadIsPendingSaysSoAndWaitsForIt) {
+    std::vector<std::string> notes;
+    Note(AwaitExtension::LoadSceneAwait(scenes, kRoom), "loaded", notes);
+    Note(AwaitExtension::UnLoadSceneAwait(scenes, kRoom), "unloaded", notes);
+    EXPECT_EQ(log.Count("Unload  loading scene", engine::LogLevel::Info), 1);
+    Step(6);
+    EXPECT_EQ(notes, (std::vector<std::string>{"loaded", "unloaded"}));
+    EXPECT_FALSE(scenes->SceneIsLoaded(kRoom));
+    EXPECT_EQ(E().Scenes().GetSceneByName("AwaitRoom"), nullptr);
+}
+
+TEST_F(SceneAwaitTest, RefusalsAndFailuresEndTheAwaitWithTheirReason) {
+    log.ExpectError("Scene asset 'Assets/ZIVAvav/Scene/AwaitRoom.scene' is not loaded yet.");
+    log.ExpectError("Scene asset 'Assets/ZIVAvav/Scene/AwaitRoom.scene' is already being loaded.");
+    log.ExpectError("NoSuchRoom.scene");
+    std::vector<std::string> notes;
+    Note(AwaitExtension::UnLoadSceneAwait(scenes, kRoom), "unloaded", notes); // nothing to unload
+    Note(AwaitExtension::LoadSceneAwait(scenes, kRoom), "loaded", notes);
+    Note(AwaitExtension::LoadSceneAwait(scenes, kRoom), "loaded twice", notes);
+    Note(AwaitExtension::LoadSceneAwait(scenes, "Assets/ZIVAvav/Scene/NoSuchRoom.scene"), "missing", notes);
+    Step(6);
+    // The refusals end at once; the two loads end in the order the engine answers them.
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0], "unloaded failed: Scene asset 'Assets/ZIVAvav/Scene/AwaitRoom.scene' is not loaded yet.");
+    EXPECT_EQ(notes[1],
+              "loaded twice failed: Scene asset 'Assets/ZIVAvav/Scene/AwaitRoom.scene' is already being loaded.");
+    std::sort(notes.begin() + 2, notes.end());
+    EXPECT_EQ(notes[2], "loaded");
+    EXPECT_EQ(notes[3], "missing failed: scene file not found: Assets/ZIVAvav/Scene/NoSuchRoom.scene");
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+// The awaited web requests against a real server on this machine, which echoes a POST's
+// Content-Type and body.
+class WebAwaitTest : public AwaitExtensionTest {
+protected:
+    WebAwaitTest() : site("site"), server(site.Path()) {
+        web = framework_test::AddOnChild<framework::WebRequestComponent>(root, "WebRequest");
+        site.Write("cats.txt", "三花猫");
+    }
+    // Frames until the task is done (the transfers run on the transport's thread).
+    template <class T> void StepUntil(const kit::Task<T>& task) {
+        for (int i = 0; i < 2000 && !task.IsCompleted(); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    static std::string Text(const WebRequestResult* r) { return std::string(r->Bytes.begin(), r->Bytes.end()); }
+    framework_test::TempFolder site;
+    testing_support::LocalHttpServer server;
+    framework::WebRequestComponent* web = nullptr;
+};
+
+struct Seen {
+    std::string body, error;
+    bool isError = false;
+    int userData = 0;
+};
+kit::Task<void> Copy(kit::Task<WebRequestResult*> request, Seen& seen) {
+    WebRequestResult* r = co_await request;
+    seen = {std::string(r->Bytes.begin(), r->Bytes.end()), r->ErrorMessage, r->IsError,
+            std::any_cast<int>(r->UserData)};
+}
+
+TEST_F(WebAwaitTest, FormFieldsArePostedAsAFormAndGetsAndFailuresComeBackAsResults) {
+    ASSERT_TRUE(server.Running()) << server.Error();
+    framework::WebForm form;
+    form.AddField("name", "小橘 & 花花").AddField("coins", 120);
+    Seen posted, got, missing;
+    kit::Task<void> a = Copy(AwaitExtension::AddWebRequestAwait(web, server.BaseUri() + "/echo", form, 1), posted);
+    kit::Task<void> b = Copy(AwaitExtension::AddWebRequestAwait(web, server.BaseUri() + "/cats.txt", 2), got);
+    kit::Task<void> c = Copy(AwaitExtension::AddWebRequestAwait(web, server.BaseUri() + "/none.txt", 3), missing);
+    StepUntil(kit::WhenAll(std::vector<kit::Task<void>>{a, b, c}));
+    ASSERT_TRUE(a.IsCompletedSuccessfully() && b.IsCompletedSuccessfully() && c.IsCompletedSuccessfully());
+    EXPECT_EQ(posted.body,
+              "application/x-www-form-urlencoded\nname=%E5%B0%8F%E6%A9%98+%26+%E8%8A%B1%E8%8A%B1&coins=120");
+    EXPECT_FALSE(posted.isError);
+    EXPECT_EQ(posted.userData, 1);
+    EXPECT_EQ(got.body, "三花猫");
+    EXPECT_EQ(got.userData, 2);
+    EXPECT_TRUE(missing.isError); // a failure is a result, never an error of the task
+    EXPECT_EQ(missing.error, "HTTP 404");
+    EXPECT_TRUE(missing.body.empty());
+    EXPECT_EQ(missing.userData, 3);
+    EXPECT_EQ(AwaitExtension::PendingCount(), 0);
+}
+
+TEST_F(WebAwaitTest, PostBytesAndAnEmptyFormAreSentAsTheyAre) {
+    ASSERT_TRUE(server.Running()) << server.Error();
+    Seen bytes, empty;
+    kit::Task<void> a =
+        Copy(AwaitExtension::AddWebRequestAwait(web, server.BaseUri() + "/echo", std::vector<uint8_t>{'m', 0, 'w'}, 4),
+             bytes);
+    kit::Task<void> b =
+        Copy(AwaitExtension::AddWebRequestAwait(web, server.BaseUri() + "/echo", framework::WebForm{}, 5), empty);
+    StepUntil(kit::WhenAll(std::vector<kit::Task<void>>{a, b}));
+    ASSERT_TRUE(a.IsCompletedSuccessfully() && b.IsCompletedSuccessfully());
+    EXPECT_EQ(bytes.body, std::string("application/octet-stream\nm\0w", 28));
+    EXPECT_EQ(bytes.userData, 4);
+    EXPECT_EQ(empty.body, "application/x-www-form-urlencoded\n"); // a POST with no fields, not a GET
+    EXPECT_EQ(empty.userData, 5);
+}
+
+TEST_F(WebAwaitTest, AServerThatIsGoneIsAnErrorResult) {
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string uri = server.BaseUri() + "/cats.txt";
+    server.Stop();
+    Seen seen;
+    kit::Task<void> t = Copy(AwaitExtension::AddWebRequestAwait(web, uri, 6), seen);
+    StepUntil(t);
+    ASSERT_TRUE(t.IsCompletedSuccessfully());
+    EXPECT_TRUE(seen.isError);
+    EXPECT_FALSE(seen.error.empty());
+    EXPECT_EQ(seen.userData, 6);
 }
 
 } // namespace

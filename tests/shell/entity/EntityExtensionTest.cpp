@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "framework/core/FrameworkError.h"
+#include "kit/skeleton/SkeletonAnimation.h"
+#include "kit/skeleton/SkeletonGraphic.h"
 #include "shell/entity/EntityExtension.h"
 #include "support/EntityTestSupport.h"
 #include "support/FormsTestSupport.h"
@@ -28,7 +30,6 @@ protected:
         assets.Write("Prefabs/Entity/Effect/Fish.prefab", entity_test::kFish);
         assets.Write("Prefabs/Entity/Plate.prefab", R"({"name":"Plate"})");
     }
-    ~EntityExtensionTest() override { EntityExtension::SetSkeletonPlayer({}); }
     void AddCamera() {
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -122,6 +123,26 @@ TEST_F(EntityExtensionTest, APopTextTakesTheColourGivenAtFullAlpha) {
     EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
 }
 
+TEST_F(EntityExtensionTest, APopTextHiddenEarlyLeavesNothingRunningOnTheNextOneFromThePool) {
+    EntityParams* first = EntityParams::Create(engine::Vector3{}, engine::Vector3{}, engine::Vector3::One());
+    const int firstId = EntityExtension::ShowPopTextUp(entities, first, "+1");
+    Step(30); // half way up
+    engine::GameObject* instance = entities->GetEntity(firstId)->GetGameObject();
+    entities->HideAllLoadedEntities(); // home: everything goes
+    Step();
+    EntityParams* second = EntityParams::Create(engine::Vector3{0, 10, 0}, engine::Vector3{}, engine::Vector3::One());
+    const int secondId = EntityExtension::ShowPopTextUp(entities, second, "+2");
+    Step();
+    ASSERT_EQ(entities->GetEntity(secondId)->GetGameObject(), instance); // the same one, from the pool
+    engine::Text* label = instance->GetComponentInChildren<engine::Text>();
+    Step(74); // 1.25 s into the second: risen and still in its pause, where the first would fade
+    EXPECT_NEAR(instance->GetTransform()->GetPosition().y, 11.5f, 0.02f);
+    EXPECT_FLOAT_EQ(label->GetColor().a, 1.f);
+    EXPECT_EQ(label->GetText(), "+2");
+    Step(60);
+    EXPECT_FALSE(entities->HasEntity(secondId));
+}
+
 TEST_F(EntityExtensionTest, WithoutACameraTheFishFoodCallbackRunsAtOnce) {
     int calls = 0;
     EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
@@ -188,26 +209,126 @@ TEST_F(EntityExtensionTest, AFishThatCanNotLoadStillCallsBackOnce) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(EntityExtensionTest, AnInstalledSkeletonPlayerEndsTheFishWhenItsAnimationEnds) {
-    AddCamera();
-    std::function<void()> finish;
-    std::string played;
-    EntityExtension::SetSkeletonPlayer(
-        [&](engine::GameObject&, std::string_view animation, std::function<void()> done) {
-            played = std::string(animation);
-            finish = std::move(done);
-            return true;
-        });
+// Fish with skeletons: "Hop" has "animation" (0.5 s, the fish hops up 40 units), "Still" has
+// only "idle". A world skeleton plays on real time, as the shipped fish does.
+class SkeletonFishTest : public EntityExtensionTest {
+protected:
+    SkeletonFishTest() {
+        engine::ComponentRegistry::Register<kit::SkeletonAnimation>("SkeletonAnimation");
+        engine::ComponentRegistry::Register<kit::SkeletonGraphic>("SkeletonGraphic");
+        assets.Write("Skeletons/Hop.json", R"({"name":"Hop","bones":[{"name":"root"},{"name":"fish","parent":"root"}],
+            "animations":{"animation":{"duration":0.5,"bones":{"fish":{"translate":[{"time":0,"y":0},{"time":0.5,"y":40}]}}}}})");
+        assets.Write("Skeletons/Still.json", R"({"name":"Still","bones":[{"name":"root"}],
+            "animations":{"idle":{"duration":1}}})");
+        AddCamera();
+    }
+    void WriteFish(const std::string& world, const std::string& canvas = {}) {
+        std::string children = R"([{"name":"World","components":[)" + world + "]}";
+        if (!canvas.empty()) children += R"(,{"name":"Canvas","rect":true,"components":[)" + canvas + "]}";
+        assets.Write("Prefabs/Entity/Effect/Fish.prefab",
+                     R"({"name":"Fish","components":[{"type":"SampleEntity"}],"children":)" + children + "]}");
+    }
+    static std::string World(const std::string& data) {
+        return R"({"type":"SkeletonAnimation","useUnscaledTime":true,"skeletonData":"Assets/ZIVAvav/Skeletons/)" +
+               data + R"(.json"})";
+    }
+    framework::Entity* Shown() const {
+        auto all = entities->GetAllLoadedEntities();
+        return all.empty() ? nullptr : all[0];
+    }
+};
+
+TEST_F(SkeletonFishTest, AWorldSkeletonEndsTheFishWhenItsAnimationCompletesOnce) {
+    WriteFish(World("Hop"));
+    engine::Time::SetTimeScale(0.f); // the fish runs on real time
     int calls = 0;
     EntityExtension::ShowFishFoodEffect(
-        entities, {}, [&] { ++calls; }, 0.1f);
-    Step(30); // far past the duration: the animation decides
-    EXPECT_EQ(played, "animation");
+        entities, {}, [&] { ++calls; }, 0.05f);
+    Step();
+    ASSERT_NE(Shown(), nullptr);
+    auto* skeleton = Shown()->GetGameObject()->GetComponentInChildren<kit::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    std::shared_ptr<kit::TrackEntry> entry = skeleton->GetAnimationState()->GetCurrent(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->AnimationName(), "animation");
+    EXPECT_FALSE(entry->Loop());
+    Step(20); // far past the duration given: the animation decides
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(finish);
-    finish();
+    Step(15); // past its 0.5 s
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(entities->GetAllLoadedEntities().empty());
+    Step(60);
+    EXPECT_EQ(calls, 1);
+    engine::Time::SetTimeScale(1.f);
+}
+
+TEST_F(SkeletonFishTest, APooledFishStartsAgainFromItsSetUpPoseWithItsOtherTracksCleared) {
+    WriteFish(World("Hop"));
+    int calls = 0;
+    EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
+    Step();
+    engine::GameObject* first = Shown()->GetGameObject();
+    auto* skeleton = first->GetComponentInChildren<kit::SkeletonAnimation>();
+    skeleton->GetAnimationState()->SetAnimation(1, "animation", true); // something else on the fish
+    Step(40);
+    ASSERT_EQ(calls, 1);
+
+    EntityExtension::ShowFishFoodEffect(entities, {}, [&] { ++calls; });
+    Step();
+    ASSERT_EQ(Shown()->GetGameObject(), first); // the same instance, from the group's pool
+    EXPECT_EQ(skeleton->GetAnimationState()->GetCurrent(1), nullptr);
+    EXPECT_NEAR(skeleton->GetSkeleton()->FindBone("fish")->y, 0.f, 5.f); // from the start of the hop
+    Step(40);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SkeletonFishTest, AWorldSkeletonWithoutTheAnimationHandsOverToTheCanvasSkeleton) {
+    WriteFish(World("Still"), R"({"type":"SkeletonGraphic","skeletonData":"Assets/ZIVAvav/Skeletons/Hop.json"})");
+    int calls = 0;
+    EntityExtension::ShowFishFoodEffect(
+        entities, {}, [&] { ++calls; }, 2.f);
+    Step();
+    EXPECT_EQ(
+        log.Count("ShowFishFoodEffect: 播放SkeletonAnimation失败: no animation 'animation'", engine::LogLevel::Warning),
+        1);
+    Step(40); // the canvas skeleton's 0.5 s, not the 2 s wait
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SkeletonFishTest, AnUnreadableSkeletonAloneLeavesTheTimedWait) {
+    log.ExpectError("the skeleton couldn't be read");
+    WriteFish(World("Missing"));
+    int calls = 0;
+    EntityExtension::ShowFishFoodEffect(
+        entities, {}, [&] { ++calls; }, 0.2f);
+    Step();
+    EXPECT_EQ(log.Count("ShowFishFoodEffect: 播放SkeletonAnimation失败: skeleton data "
+                        "'Assets/ZIVAvav/Skeletons/Missing.json' can not be read",
+                        engine::LogLevel::Warning),
+              1);
+    Step(9);
+    EXPECT_EQ(calls, 0);
+    Step(5); // the 0.2 s wait
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SkeletonFishTest, TheShippedFishPlaysItsSkeletonOnce) {
+    assets.Remove("Prefabs/Entity/Effect/Fish.prefab");
+    engine::PrefabLoader::ClearCache();
+    int calls = 0;
+    EntityExtension::ShowFishFoodEffect(
+        entities, {}, [&] { ++calls; }, 0.01f);
+    Step();
+    ASSERT_NE(Shown(), nullptr);
+    auto* skeleton = Shown()->GetGameObject()->GetComponentInChildren<kit::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_NE(skeleton->GetAnimationState()->GetCurrent(0), nullptr);
+    const float length = skeleton->GetAnimationState()->GetCurrent(0)->Animation().Duration();
+    EXPECT_GT(length, 0.1f);
+    Step(static_cast<int>(length * 60) - 3);
+    EXPECT_EQ(calls, 0);
+    Step(6);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(EntityExtensionTest, CoinsForwardToTheUIHelpers) {

@@ -57,6 +57,7 @@ protected:
         localization = framework_test::AddOnChild<framework::LocalizationComponent>(root, "Localization");
         setting = framework_test::AddOnChild<framework::SettingComponent>(root, "Setting");
         sound = framework_test::AddOnChild<framework::SoundComponent>(root, "Sound");
+        sound->SetSoundAgentHelperTypeName("CustomSoundAgentHelper"); // as the launch scene names it
         framework_test::AddOnChild<startup::GFBuiltin>(root, "Builtin");
         Step();
         ASSERT_EQ(startup::GFBuiltin::Sound(), sound);

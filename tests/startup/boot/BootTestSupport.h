@@ -89,6 +89,7 @@ protected:
         if (parts.resource) resource = Add<framework::ResourceComponent>("Resource");
         setting = Add<framework::SettingComponent>("Setting");
         sound = Add<framework::SoundComponent>("Sound");
+        sound->SetSoundAgentHelperTypeName("CustomSoundAgentHelper"); // as the launch scene names it
         if (parts.ui) {
             ui = Add<framework::UIComponent>("UI");
             engine::GameObject* cameraObject = engine::GameObject::Create("UICamera", ui->GetTransform());

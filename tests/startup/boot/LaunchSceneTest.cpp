@@ -17,6 +17,7 @@
 #include "framework/base/BaseComponent.h"
 #include "framework/debugger/DebuggerComponent.h"
 #include "framework/localization/LocalizationComponent.h"
+#include "framework/network/NetworkComponent.h"
 #include "framework/procedure/ProcedureComponent.h"
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -116,15 +117,21 @@ TEST_F(LaunchSceneTest, BootRunsUpToTheHandOverWithEveryAccessorFilled) {
     EXPECT_NE(GFBuiltin::Instance(), nullptr);
     EXPECT_NE(GFBuiltin::Base(), nullptr);
     EXPECT_NE(GFBuiltin::Config(), nullptr);
+    EXPECT_NE(GFBuiltin::DataNode(), nullptr);
     EXPECT_NE(GFBuiltin::DataTable(), nullptr);
     EXPECT_NE(GFBuiltin::Debugger(), nullptr);
     EXPECT_NE(GFBuiltin::Download(), nullptr);
     EXPECT_NE(GFBuiltin::Event(), nullptr);
     EXPECT_NE(GFBuiltin::Fsm(), nullptr);
+    EXPECT_NE(GFBuiltin::FileSystem(), nullptr);
     EXPECT_NE(GFBuiltin::Localization(), nullptr);
+    EXPECT_NE(GFBuiltin::Network(), nullptr);
+    EXPECT_EQ(GFBuiltin::Network()->NetworkChannelCount(), 0); // nothing connects unless asked
     EXPECT_NE(GFBuiltin::Procedure(), nullptr);
     EXPECT_NE(GFBuiltin::Resource(), nullptr);
+    EXPECT_NE(GFBuiltin::Scene(), nullptr);
     EXPECT_NE(GFBuiltin::Setting(), nullptr);
+    EXPECT_NE(GFBuiltin::Sound(), nullptr);
     EXPECT_NE(GFBuiltin::UI(), nullptr);
     EXPECT_NE(GFBuiltin::BuiltinView(), nullptr);
     ASSERT_NE(GFBuiltin::RootCanvas(), nullptr);

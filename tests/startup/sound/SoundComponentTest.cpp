@@ -77,6 +77,14 @@ TEST_F(SoundComponentTest, AnUnknownHelperTypeAddsNoGroup) {
     EXPECT_EQ(log.Count("Can not find sound agent helper type 'NoSuchHelper'.", engine::LogLevel::Error), 1);
 }
 
+TEST_F(SoundComponentTest, WithoutAHelperTypeNameNoGroupIsAdded) {
+    log.ExpectError("Sound group 'Music' can't be added: no sound agent helper type is named.");
+    sound->SetSoundAgentHelperTypeName(""); // framework code names no helper of its own
+    EXPECT_FALSE(sound->AddSoundGroup("Music", false, false, 1, 1));
+    EXPECT_FALSE(sound->HasSoundGroup("Music"));
+    EXPECT_EQ(log.Count("no sound agent helper type is named", engine::LogLevel::Error), 1);
+}
+
 TEST_F(SoundComponentTest, PlayGivesASerialIdAndTheSoundStartsWhenTheLoadIsBack) {
     sound->AddSoundGroup("Sound", false, false, 0.5f, 2);
     std::string path = AddSoundFile("a.wav", 1.0);

@@ -35,6 +35,7 @@ protected:
         root = framework_test::MakeRoot();
         events = framework_test::AddOnChild<framework::EventComponent>(root, "Event");
         sound = framework_test::AddOnChild<framework::SoundComponent>(root, "Sound");
+        sound->SetSoundAgentHelperTypeName("CustomSoundAgentHelper"); // as the launch scene names it
     }
     // A WAV of that length at "Assets/ZIVAvav/Audio/<name>".
     std::string AddSoundFile(const std::string& name, double seconds) {
