@@ -44,8 +44,8 @@ class DeveloperKeysTest : public playfield_test::LevelTest {
 protected:
     DeveloperKeysTest() {
         // 10 March 2025, 15:30 UTC.
-        now = std::chrono::sys_days{std::chrono::year{2025} / 3 / 10} + std::chrono::hours{15} +
-              std::chrono::minutes{30};
+        now =
+            std::chrono::sys_days{std::chrono::year{2025} / 3 / 10} + std::chrono::hours{15} + std::chrono::minutes{30};
         data::ModelClock::SetSource([this] { return now; });
     }
     ~DeveloperKeysTest() override { data::ModelClock::SetSource(nullptr); }
@@ -128,7 +128,7 @@ TEST_F(DeveloperKeysTest, KeyCResetsEveryModelItCanAndGoesOnPastOneThatFails) {
     c->value = 6;
     Items()->AddPlate({1, 1, 0}, {}, 0, 0);
     registry->GetOrCreate<data::LuckyCharmsDataModel>()->ActivateCharm(1, "Green", 5, 60.f,
-                                                                      data::LuckyCharmQuality::Green);
+                                                                       data::LuckyCharmQuality::Green);
     const std::vector<data::StoredModelType> types = {{"FakeModelA", shell::DataModelType::Of<FakeModelA>()},
                                                       {"FakeModelBroken", shell::DataModelType::Of<FakeModelBroken>()},
                                                       {"FakeModelC", shell::DataModelType::Of<FakeModelC>()}};

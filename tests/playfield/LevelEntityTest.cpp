@@ -247,6 +247,24 @@ TEST_F(LevelEntityTest, PlacementPutsTheFirstPlateInTheMiddleAndLaterItemsOnFree
     }
 }
 
+TEST_F(LevelEntityTest, ACardShownAtOnceFromThePoolKeepsTheTurnItTookInItsRecord) {
+    LevelEntity* level = ShowLevel();
+    ASSERT_NE(level, nullptr);
+    random->values = {0.5, 0.5, 0.25}; // z = -22.5
+    level->SpawnLottery("GreenLottery");
+    EXPECT_FLOAT_EQ(LastRecord().Rotation.z, -22.5f) << "still loading: the drawn turn";
+    Settle();
+    shell::EntityExtension::HideEntitySafe(entities, Shown<LotteryEntity>()[0]);
+    Step(2); // back in the pool
+
+    random->values = {0.5, 0.5, 0.25};
+    level->SpawnLottery("GreenLottery");
+    ASSERT_EQ(Shown<LotteryEntity>().size(), 1u) << "shown inside the spawn";
+    EXPECT_NEAR(LastRecord().Rotation.z, 337.5f, 1e-3f) << "read back as 0 to 360";
+    EXPECT_NE(settings->GetString("SceneItemsDataModel").find("337.5"), std::string::npos) << "and saved";
+    EXPECT_EQ(level->TotalSpawnedLotteries(), 2);
+}
+
 TEST_F(LevelEntityTest, ThePlateLevelRisesOneRowASpawnAndTheDifficultyFollowsItsWeights) {
     UsePlateRows("\t1\t\t0\t1\t1\t1\n\t2\t\t100\t1\t1\t1\n\t3\t\t500\t1\t1\t1\n\t4\t\t5000\t0\t0\t0\n");
     LevelEntity* level = ShowLevel();
