@@ -412,6 +412,22 @@ TEST_F(LevelEntityTest, APickedPlateHoldsTheTouchesUntilItsFormClosesWithoutACle
     EXPECT_EQ(FormsOf("GreenLotteryUIForm").size(), 1u);
 }
 
+TEST_F(LevelEntityTest, AWashingFormThatFailsToLoadLeavesThePlatePickable) {
+    log.ExpectError("ScrapePlateUIForm");
+    assets.Write("Prefabs/UI/ScrapePlateUIForm.prefab", "{ not a form");
+    UsePlateRows("\t1\t\t0\t100\t0\t0\n");
+    LevelEntity* level = ShowLevel();
+    ASSERT_NE(level, nullptr);
+    level->SpawnPlate();
+    Step(40);
+    TouchWorld(0, 0);
+    Settle();
+    EXPECT_TRUE(FormsOf("ScrapePlateUIForm").empty());
+    EXPECT_EQ(level->CurrentFocusedPlate(), nullptr);
+    ASSERT_EQ(Shown<PlateEntity>().size(), 1u);
+    EXPECT_FALSE(Shown<PlateEntity>()[0]->IsInteracted());
+}
+
 TEST_F(LevelEntityTest, AnotherFormClosingLeavesTheFocusedPlateAlone) {
     UsePlateRows("\t1\t\t0\t100\t0\t0\n");
     LevelEntity* level = ShowLevel();

@@ -414,6 +414,8 @@ void LevelEntity::SubscribeEvents() {
                       framework::EventHandler::Bind<&LevelEntity::OnOpenUIFormSuccess>(this));
     events->Subscribe(framework::CloseUIFormCompleteEventArgs::EventId(),
                       framework::EventHandler::Bind<&LevelEntity::OnCloseUIFormComplete>(this));
+    events->Subscribe(framework::OpenUIFormFailureEventArgs::EventId(),
+                      framework::EventHandler::Bind<&LevelEntity::OnOpenUIFormFailure>(this));
     m_Subscribed = true;
 }
 
@@ -430,6 +432,8 @@ void LevelEntity::UnsubscribeEvents() {
                         framework::EventHandler::Bind<&LevelEntity::OnOpenUIFormSuccess>(this));
     events->Unsubscribe(framework::CloseUIFormCompleteEventArgs::EventId(),
                         framework::EventHandler::Bind<&LevelEntity::OnCloseUIFormComplete>(this));
+    events->Unsubscribe(framework::OpenUIFormFailureEventArgs::EventId(),
+                        framework::EventHandler::Bind<&LevelEntity::OnOpenUIFormFailure>(this));
 }
 
 void LevelEntity::OnGameplayEvent(const void*, const framework::GameEventArgs& e) {
@@ -501,10 +505,24 @@ void LevelEntity::OnOpenUIFormSuccess(const void*, const framework::GameEventArg
 void LevelEntity::OnCloseUIFormComplete(const void*, const framework::GameEventArgs& e) {
     const auto& closed = static_cast<const framework::CloseUIFormCompleteEventArgs&>(e);
     if (m_FocusedPlateFormId == 0 || closed.SerialId != m_FocusedPlateFormId) return;
-    m_FocusedPlateFormId = 0;
-    // Closed without the cleaning: the plate is still on the table and can be washed later.
+    // Closed without the cleaning (a cleaning clears the focus first): the plate is still on the
+    // table and can be washed later.
+    ReleaseFocusedPlate();
+}
+
+void LevelEntity::OnOpenUIFormFailure(const void*, const framework::GameEventArgs& e) {
+    const auto& failed = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
+    if (m_CurrentFocusedPlate == 0 || m_FocusedPlateFormId != 0) return;
+    // Picking waits while a plate is focused, so a washing form that fails to come is its form.
+    if (failed.UIFormAssetName ==
+        shell::UIExtension::GetUIFormAssetName(shell::fw::UI(), shell::UIViews::ScrapePlateUIForm))
+        ReleaseFocusedPlate();
+}
+
+void LevelEntity::ReleaseFocusedPlate() {
     if (PlateEntity* plate = CurrentFocusedPlate()) plate->ReArm();
     m_CurrentFocusedPlate = 0;
+    m_FocusedPlateFormId = 0;
 }
 
 // ---- table ---------------------------------------------------------------------------------

@@ -39,7 +39,8 @@
 //   + 1 and saved); ItemUnlocked GreenLottery (the table fades in over 5 s) and WorkIngCat (the
 //   cat, once); form opened and closed: a washing form (ScrapePlateUIForm's asset) opened with
 //   the focused plate's "PlateId" is remembered, and when it closes with that plate still on the
-//   table (not cleaned), the focus is cleared and the plate can be picked again.
+//   table (not cleaned), the focus is cleared and the plate can be picked again; the same when
+//   the washing form fails to open at all while a plate is focused and none is open.
 //
 // [SECTION] Per frame, in order: the framework's step; a pick when no plate is focused and the
 //   primary pointer went down; the developer keys (when built in); the auto step every
@@ -169,6 +170,10 @@ private:
     void OnPlayerDataChanged(const void* sender, const framework::GameEventArgs& e);
     void OnOpenUIFormSuccess(const void* sender, const framework::GameEventArgs& e);
     void OnCloseUIFormComplete(const void* sender, const framework::GameEventArgs& e);
+    void OnOpenUIFormFailure(const void* sender, const framework::GameEventArgs& e);
+    // The focused plate's washing form won't be washed in: the table takes touches again and the
+    // plate can be picked again.
+    void ReleaseFocusedPlate();
     void OnPlateCleaned();
     void StartTableFadeIn();
     void KillTableFade();
