@@ -4,7 +4,6 @@
 
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
-#include "game/standins/StandInLevel.h"
 #include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
 #include "shell/ShellTypes.h"
@@ -30,8 +29,6 @@ void RegisterGameTypes() {
     shell::RegisterShellTypes();
     playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
-    // After the layers below, so that a level controller of the play field keeps its name.
-    StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

@@ -11,6 +11,7 @@
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
+#include "playfield/level/LevelEntity.h"
 #include "shell/entity/EntityExtension.h"
 
 namespace playfield {
@@ -33,6 +34,7 @@ void RegisterPlayfieldTypes() {
     ComponentRegistry::Register<WorkerCatEntity>("WorkerCatEntity");
     ComponentRegistry::Register<AuctionItemEntity>("AuctionItemEntity");
     ComponentRegistry::Register<CoinEntity>("CoinEntity");
+    ComponentRegistry::Register<LevelEntity>(LevelEntity::kLogicName);
 }
 
 } // namespace playfield
