@@ -51,7 +51,7 @@ public:
             m_Ranges.pop_front();
             EXPECT_GE(v, minInclusive);
             EXPECT_LT(v, maxExclusive);
-            return v;
+            return v >= minInclusive && v < maxExclusive ? v : minInclusive;
         }
         return std::uniform_int_distribution<int64_t>(minInclusive, maxExclusive - 1)(m_Rng);
     }
