@@ -2,7 +2,7 @@
 // The heads-up forms on the play field's fixture: the shipped top bar, toast, common dialog and
 // flying coin (their stand-ins removed), the shipped tables they read, a "Level" group with a
 // level to stand in for the table, a scripted random source and a recorder of the commands the
-// top bar sends.
+// top bar sends. The level is the play field's own, on the shipped level prefab.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "framework/entity/EntityLogic.h"
 #include "kit/tween/Tweens.h"
+#include "playfield/level/LevelEntity.h"
 #include "screens/hud/CoinUIForm.h"
 #include "screens/hud/CommonDialog.h"
 #include "screens/hud/HudTypes.h"
@@ -36,9 +37,6 @@
 #include "support/PlayfieldTestSupport.h"
 
 namespace hud_test {
-
-// A level as far as the top bar is concerned: an entity of the group "Level".
-class TestLevel final : public framework::EntityLogic {};
 
 // Answers queued Range draws in order (each must fall in the range asked), then a seeded draw.
 class ScriptedRandom final : public data::GameRandom::ISource {
@@ -79,7 +77,6 @@ protected:
         screens::CoinUIForm::ClearAnimatorCache();
         for (const char* name : {"Topbar", "CommonDialog", "ToastTips", "CoinUIForm"})
             assets.Remove(std::string("Prefabs/UI/") + name + ".prefab");
-        assets.Write("Prefabs/Entity/TestLevel.prefab", R"({"name":"TestLevel"})");
         entities->AddEntityGroup("Level", 60, 2, 300, 0);
         data::GameRandom::SetSource(std::make_unique<ScriptedRandom>());
         events->Subscribe(shell::GameplayEventArgs::EventId(),
@@ -113,8 +110,9 @@ protected:
     }
 
     int ShowLevel() {
-        const int id = ++m_LevelIds;
-        entities->ShowEntity<TestLevel>(id, "Assets/ZIVAvav/Prefabs/Entity/TestLevel.prefab", "Level");
+        auto* bag = shell::EntityParams::Create(engine::Vector3{}, engine::Vector3{}, engine::Vector3{1, 1, 1});
+        const int id = shell::EntityExtension::ShowEntity<playfield::LevelEntity>(
+            entities, "Level1", shell::Const::EntityGroup::Level, bag);
         Settle();
         return id;
     }
@@ -157,7 +155,6 @@ protected:
     }
 
     int topbarId = -1;
-    int m_LevelIds = 9000;
     std::vector<SentCommand> commands;
 };
 

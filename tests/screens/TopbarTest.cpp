@@ -90,13 +90,21 @@ TEST_F(TopbarTest, PurchasesChargeTheRowPriceAndSendTheirCommand) {
         } else {
             EXPECT_TRUE(toasts.empty());
         }
+        // What the top bar sent (the level answers an egg with a command of its own) and the
+        // placing sound (the item's own sounds follow as it lands).
+        std::vector<hud_test::SentCommand> sent;
+        for (const auto& cmd : commands)
+            if (cmd.sender == bar) sent.push_back(cmd);
         if (c.cmd) {
-            ASSERT_EQ(commands.size(), 1u);
-            EXPECT_EQ(commands[0].cmd, c.cmd);
-            EXPECT_EQ(commands[0].lotteryType, c.lotteryType);
-            EXPECT_EQ(played.size(), 1u);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].cmd, c.cmd);
+            EXPECT_EQ(sent[0].lotteryType, c.lotteryType);
+            ASSERT_FALSE(played.empty());
+            EXPECT_TRUE(
+                played[0] == shell::MusicNames::Lottery_placement ||
+                (played[0] >= shell::MusicNames::Plate_placement1 && played[0] <= shell::MusicNames::Plate_placement4));
         } else {
-            EXPECT_TRUE(commands.empty());
+            EXPECT_TRUE(sent.empty());
             EXPECT_TRUE(played.empty());
         }
     }
@@ -153,6 +161,7 @@ TEST_F(TopbarTest, TheLastEggIsSoldOnceEvenWhenTappedTwiceBeforeTheLevelHearsIt)
     EXPECT_EQ(bar->EggsOnTheWay(), 1);
     Settle();
     EXPECT_EQ(CountCommands("SpawnPaintedEggs"), 1);
+    EXPECT_EQ(Eggs()->GetRemainingSummonCount(), 0); // the level took the last egg
     ASSERT_EQ(Toasts().size(), 1u);
     EXPECT_EQ(Toasts()[0], "彩蛋已抽完，请等待刷新！");
     EXPECT_EQ(bar->EggsOnTheWay(), 0);

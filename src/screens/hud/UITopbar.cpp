@@ -37,6 +37,7 @@
 #include "kit/tween/Tweens.h"
 #include "playfield/PlayfieldSupport.h"
 #include "playfield/events/GameplayCommands.h"
+#include "playfield/level/LevelEntity.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/events/GameplayVocabulary.h"
 #include "shell/events/PlayerDataChangedEventArgs.h"
@@ -127,13 +128,14 @@ UITopbar* UITopbar::FindLoaded() {
     return nullptr;
 }
 
-framework::EntityLogic* UITopbar::GetLevelEntity() {
+playfield::LevelEntity* UITopbar::GetLevelEntity() {
     framework::EntityComponent* entities = shell::fw::Entity();
     framework::EntityGroup* group = entities ? entities->GetEntityGroup("Level") : nullptr;
     if (!group) return nullptr;
     for (framework::Entity* entity : group->GetAllEntities())
-        if (framework::EntityLogic* logic = entity ? entity->Logic() : nullptr; logic && logic->Available())
-            return logic;
+        if (auto* level = entity ? dynamic_cast<playfield::LevelEntity*>(entity->Logic()) : nullptr;
+            level && level->Available())
+            return level;
     return nullptr;
 }
 
@@ -293,6 +295,7 @@ void UITopbar::ResetAutoMode() {
     if (engine::Toggle* toggle = varToggleAuto.Get()) toggle->SetIsOnWithoutNotify(false);
     m_AutoModeTimer = 0.f;
     m_IsAutoModeActive = false;
+    if (playfield::LevelEntity* level = GetLevelEntity()) level->SetAutoMode(false);
     SetShown(varToggleAutoBackground, true);
     SetShown(varTxtAutoModeTimer, false);
 }

@@ -68,6 +68,10 @@ class EntityLogic;
 class GameEventArgs;
 } // namespace framework
 
+namespace playfield {
+class LevelEntity;
+}
+
 namespace shell {
 class UIItemObject;
 }
@@ -164,8 +168,8 @@ public:
     bool IsAutoModeActive() const { return m_IsAutoModeActive; }
 
     // --- Level ---
-    // The first valid entity of the group "Level"; nullptr without one.
-    static framework::EntityLogic* GetLevelEntity();
+    // The first valid entity of the group "Level" whose logic is the level; nullptr without one.
+    static playfield::LevelEntity* GetLevelEntity();
 
     // --- Rectangles and sprites of the feature buttons (nullptr when unbound) ---
     engine::RectTransform* GetPaintedEggsButtonRect() const override;
