@@ -247,8 +247,7 @@ void UITopbar::OnClose(bool isShutdown, const std::any& userData) {
 
 void UITopbar::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     shell::UIFormBase::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (!m_IsAutoModeActive && varTxtAutoModeTimer && varTxtAutoModeTimer->GetGameObject()->ActiveSelf())
-        SetShown(varTxtAutoModeTimer, false);
+    TickAutoMode(realElapseSeconds);
     TickPaintedEggsClock(realElapseSeconds);
     m_RedDotTickTimer -= realElapseSeconds;
     if (m_RedDotTickTimer <= 0.f) {
@@ -289,13 +288,23 @@ void UITopbar::DetachListeners() {
     for (const Listener& l : m_Listeners)
         if (engine::Button* b = l.button.Get()) b->OnClick().RemoveListener(l.id);
     m_Listeners.clear();
+    if (engine::Toggle* toggle = varToggleAuto.Get(); toggle && m_AutoToggleListener != 0)
+        toggle->OnValueChanged().RemoveListener(m_AutoToggleListener);
+    m_AutoToggleListener = 0;
 }
 
 void UITopbar::ResetAutoMode() {
-    if (engine::Toggle* toggle = varToggleAuto.Get()) toggle->SetIsOnWithoutNotify(false);
+    engine::Toggle* toggle = varToggleAuto.Get();
+    if (toggle) toggle->SetIsOnWithoutNotify(false);
     m_AutoModeTimer = 0.f;
     m_IsAutoModeActive = false;
     if (playfield::LevelEntity* level = GetLevelEntity()) level->SetAutoMode(false);
+    if (toggle && m_AutoToggleListener == 0) {
+        engine::Ref<UITopbar> self(this);
+        m_AutoToggleListener = toggle->OnValueChanged().AddListener([self](bool on) {
+            if (UITopbar* bar = self.Get()) bar->OnAutoToggleChanged(on);
+        });
+    }
     SetShown(varToggleAutoBackground, true);
     SetShown(varTxtAutoModeTimer, false);
 }

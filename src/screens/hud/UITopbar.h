@@ -163,9 +163,21 @@ public:
     const std::string& CurrentPaintedEggsClockAnim() const { return m_CurrentPaintedEggsClockAnim; }
     static std::string FormatRefillTime(int64_t remainingSeconds);
 
-    // --- Auto mode state read by other forms ---
+    // --- Auto mode (UITopbarAutoMode.cpp) ---
+    // The toggle runs the level's auto mode for AUTO_MODE_DURATION s of real time. Switching it on
+    // with shovels held but not used by default asks first ("开启" turns the default on); switching
+    // it off while a run goes on asks whether to stop early ("取消" puts the toggle back on, the
+    // countdown untouched). At the end of the run the toggle turns itself off without asking.
+    // Other forms read the toggle's state and the run flag to pause and resume the level.
+    void OnAutoToggleChanged(bool isOn);
+    void HandleAutoModeOn();
+    void StartAutoMode();
+    void ShowEarlyCloseDialog();
+    void HandleAutoModeOff();
+    void UpdateAutoModeTimerText();
     engine::Toggle* AutoToggle() const { return varToggleAuto.Get(); }
     bool IsAutoModeActive() const { return m_IsAutoModeActive; }
+    float AutoModeTimer() const { return m_AutoModeTimer; }
 
     // --- Level ---
     // The first valid entity of the group "Level" whose logic is the level; nullptr without one.
@@ -216,6 +228,7 @@ private:
     void OnOwnEggCommand(const framework::GameEventArgs& e);
     void SetCounters();
     void ResetAutoMode();
+    void TickAutoMode(float realElapseSeconds);
     void SetPriceText(engine::Text* text, int32_t gameProgressId);
     int OpenFeatureForm(shell::UIViews view, shell::UIParams* bag = nullptr);
     void KillCoinTween();
@@ -284,6 +297,7 @@ private:
     engine::Ref<engine::Button> varOnlineRewardButton;
 
     std::vector<Listener> m_Listeners;
+    int m_AutoToggleListener = 0;
     bool m_Subscribed = false;
     int m_EggsOnTheWay = 0;
 };
