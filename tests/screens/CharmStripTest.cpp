@@ -78,6 +78,27 @@ TEST_F(CharmStripTest, TheDrawTakesTheFirstRowWhoseRunningWeightPassesTheRoll) {
     }
 }
 
+// The draw follows the weights: a chi-squared test over the game's own random source.
+TEST_F(CharmStripTest, DrawsFollowTheWeights) {
+    UseCharmTable({{"Green", 50, false}, {"Yellow", 30, false}, {"Red", 20, false}});
+    UITopbar* bar = OpenWithCharms();
+    ASSERT_NE(bar, nullptr);
+    data::GameRandom::Seed(20261226);
+    constexpr int kDraws = 3000;
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < kDraws; ++i) {
+        bar->DrawLuckyCharm(false);
+        const auto active = Charms()->GetActiveCharms();
+        ASSERT_EQ(active.size(), 1u);
+        ++counts[active[0]->CharmId - 1];
+        Charms()->ClearAllData();
+    }
+    const double expected[3] = {0.5 * kDraws, 0.3 * kDraws, 0.2 * kDraws};
+    double chi2 = 0;
+    for (int i = 0; i < 3; ++i) chi2 += (counts[i] - expected[i]) * (counts[i] - expected[i]) / expected[i];
+    EXPECT_LT(chi2, 13.8) << counts[0] << " " << counts[1] << " " << counts[2]; // p = 0.001, two degrees of freedom
+}
+
 TEST_F(CharmStripTest, WeightsAllZeroDrawNothing) {
     UseCharmTable({{"Green", 0, false}, {"Yellow", 0, false}});
     UITopbar* bar = OpenWithCharms();
