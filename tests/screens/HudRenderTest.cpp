@@ -116,7 +116,7 @@ protected:
             g->AddComponent<engine::Image>()->SetSprite(engine::Sprite::LoadAsset(sprite));
         };
         add("Background", "Assets/ZIVAvav/Sprites/Game/background.png", {0, 0}, {kW, kH});
-        add("Table", "Assets/ZIVAvav/Sprites/Game/table.png", {0, -60}, {1540, 600});
+        add("Table", "Assets/ZIVAvav/Sprites/Level/table.png", {0, -60}, {1600, 860});
     }
 
     template <class T> T* Model() { return registry->GetOrCreate<T>(); }

@@ -79,15 +79,17 @@ protected:
             assets.Remove(std::string("Prefabs/UI/") + name + ".prefab");
         entities->AddEntityGroup("Level", 60, 2, 300, 0);
         data::GameRandom::SetSource(std::make_unique<ScriptedRandom>());
-        events->Subscribe(shell::GameplayEventArgs::EventId(),
-                          framework::EventHandler([this](const void* sender, const framework::GameEventArgs& e) {
-                              const shell::RefParams* bag = shell::GameplayEventArgs::CustomParams(e);
-                              if (!bag || !bag->Has("Cmd")) return;
-                              commands.push_back({bag->Get<std::string>("Cmd"), bag->Get<std::string>("LotteryType"),
-                                                  bag->Get<int32_t>("Price"), sender});
-                          }));
+        m_OnGameplay = framework::EventHandler([this](const void* sender, const framework::GameEventArgs& e) {
+            const shell::RefParams* bag = shell::GameplayEventArgs::CustomParams(e);
+            if (!bag || !bag->Has("Cmd")) return;
+            commands.push_back({bag->Get<std::string>("Cmd"), bag->Get<std::string>("LotteryType"),
+                                bag->Get<int32_t>("Price"), sender});
+        });
+        events->Subscribe(shell::GameplayEventArgs::EventId(), m_OnGameplay);
     }
     ~HudTest() override {
+        // The play field's teardown still delivers events; this part of the fixture is gone then.
+        events->Unsubscribe(shell::GameplayEventArgs::EventId(), m_OnGameplay);
         engine::Time::SetTimeScale(1.f);
         screens::CoinUIForm::ClearAnimatorCache();
         data::GameRandom::SetSource(nullptr);
@@ -155,6 +157,7 @@ protected:
     }
 
     int topbarId = -1;
+    framework::EventHandler m_OnGameplay;
     std::vector<SentCommand> commands;
 };
 
