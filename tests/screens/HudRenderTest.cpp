@@ -11,6 +11,7 @@
 
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/LuckyCharmsDataModel.h"
+#include "data/models/PaintedEggsDataModel.h"
 #include "data/models/PlayerDataModel.h"
 #include "data/models/PlayerPreferenceDataModel.h"
 #include "data/tables/ConfigExtension.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/config/ConfigComponent.h"
@@ -208,6 +210,30 @@ TEST_F(HudRenderTest, TheTopBarWithEveryFeatureUnlocked) {
                        bar->GetAutomaticToggleRect(), bar->GetShovelButtonRect(), bar->GetLuckyCharmButtonRect()})
         EXPECT_TRUE(Shown(rect));
     EXPECT_EQ(bar->ActiveCharmItems().size(), 2u);
+}
+
+TEST_F(HudRenderTest, TheFirstFreeCharmAutoModeRunningAndAnEmptyEggPool) {
+    ASSERT_TRUE(started) << SDL_GetError();
+    UnlockEverything();
+    Model<data::PlayerDataModel>()->SetCoins(250000);
+    auto* eggs = Model<data::PaintedEggsDataModel>();
+    const data::PaintedEggsDataTable* row = nullptr;
+    int32_t index = 0, coins = 0, gift = 0;
+    int64_t cycle = 0;
+    while (eggs->TrySummonEgg(row, index, cycle, coins, gift)) {
+    }
+    screens::UITopbar* bar = OpenTopbar();
+    ASSERT_NE(bar, nullptr);
+    bar->AutoToggle()->SetIsOn(true);
+    bar->OnPaintedEggsClockButtonClick();
+    Wait(1.2);
+    auto frame = Shot("topbar-charm-hint-auto-empty-eggs.png");
+    ASSERT_TRUE(frame);
+    engine::Transform* egg = bar->GetPaintedEggsButtonRect()->GetTransform();
+    EXPECT_TRUE(egg->Find("Mask")->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(egg->Find("RefillTime")->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(bar->GetTransform()->Find("LeftColumn/LuckyCharmFirstGuide")->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(bar->IsAutoModeActive());
 }
 
 TEST_F(HudRenderTest, AToastOverThePlayField) {
