@@ -6,6 +6,7 @@
 #include "data/models/SignInRewardDataModel.h"
 #include "data/tables/rows/UpgradeTable.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/UIComponent.h"
 
@@ -382,6 +383,31 @@ TEST_F(TopbarTest, ReopeningAttachesTheButtonsOnceAgain) {
     plate->OnClick().Invoke();
     Settle();
     EXPECT_EQ(CountCommands("SpawnPlate"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Real taps through the event system: the plate's slot buys a plate; the coin counter's "+"
+// reaches the form's generic button dispatch.
+TEST_F(TopbarTest, TapsOnTheBarReachItsButtons) {
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    UITopbar* bar = OpenTopbar();
+    ASSERT_NE(bar, nullptr);
+    auto centre = [](engine::Transform* t) {
+        engine::Vector3 corners[4];
+        t->GetGameObject()->GetRectTransform()->GetWorldCorners(corners);
+        return engine::Vector2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    };
+    commands.clear();
+    Click(centre(bar->GetTransform()->Find("Scroll View/Viewport/Content/PlatesButton")));
+    Settle();
+    EXPECT_EQ(CountCommands("SpawnPlate"), 1);
+    Click(centre(bar->GetTransform()->Find("CoinCounter/Plus")));
+    Settle();
+    ASSERT_EQ(Toasts().size(), 1u);
+    EXPECT_EQ(Toasts()[0], "加金币");
 }
 
 } // namespace
