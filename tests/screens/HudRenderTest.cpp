@@ -262,6 +262,18 @@ TEST_F(HudRenderTest, TheCommonDialogAsksWithTwoAnswers) {
     EXPECT_GT(CountPixels(*frame, {kW / 2.f - 400, kH / 2.f - 20, 800, 160}, IsDarkText), 2000);
 }
 
+TEST_F(HudRenderTest, ADialogWithOneAnswerCentresIt) {
+    ASSERT_TRUE(started) << SDL_GetError();
+    OpenTopbar();
+    shell::UIExtension::ShowDialog(
+        ui, "提示", "升级成功！盘子收益 等级提升至 Lv2", [](const std::any&) {}, {}, "好的");
+    Settle();
+    Wait(0.5);
+    auto frame = Shot("common-dialog-one-answer.png");
+    ASSERT_TRUE(frame);
+    EXPECT_GT(CountPixels(*frame, {kW / 2.f - 120, kH / 2.f - 230, 240, 90}, IsGreenButton), 6000);
+}
+
 TEST_F(HudRenderTest, CoinsHalfWayToTheCounter) {
     ASSERT_TRUE(started) << SDL_GetError();
     Model<data::PlayerDataModel>()->SetCoins(1200);
