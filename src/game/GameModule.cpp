@@ -6,6 +6,7 @@
 #include "game/HotfixEntry.h"
 #include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
+#include "screens/hud/HudTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     shell::RegisterShellTypes();
     playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
+    screens::RegisterHudTypes();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

@@ -276,8 +276,9 @@ TEST_F(UIExtensionTest, NoCoinsAndNoCreditForNothing) {
 }
 
 TEST_F(UIExtensionTest, CoinsThatNeverOpenStillCreditTheRewardOnce) {
-    log.ExpectError("Can not load asset");
-    assets.Remove("Prefabs/UI/CoinUIForm.prefab");
+    // A coin asset that can't be read (the game ships a good one, found behind this).
+    log.ExpectError("CoinUIForm.prefab");
+    assets.Write("Prefabs/UI/CoinUIForm.prefab", "not a prefab");
     engine::PrefabLoader::ClearCache();
     Open(UIViews::Topbar);
     std::vector<int> credited;
