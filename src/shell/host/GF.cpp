@@ -16,6 +16,7 @@
 #include "shell/events/GFEventArgs.h"
 #include "shell/host/StaticUIComponent.h"
 #include "shell/params/VariablePoolComponent.h"
+#include "shell/ui/UIExtension.h"
 #include "startup/host/ConstBuiltin.h"
 
 namespace shell {
@@ -115,6 +116,7 @@ void GF::OnApplicationPause(bool paused) {
 }
 
 void GF::OnExitGame() {
+    Step("credit the coins in flight", [] { UIExtension::CreditCoinsInFlight(); });
     Step("release the models", [this] {
         framework::EventComponent* events = Events();
         if (!events) throw std::runtime_error("no event component");
@@ -124,6 +126,7 @@ void GF::OnExitGame() {
 }
 
 void GF::OnPauseGame() {
+    Step("credit the coins in flight", [] { UIExtension::CreditCoinsInFlight(); });
     Step("save the models", [] {
         if (DataModelComponent* registry = DataModel()) registry->PersistAll();
     });

@@ -11,6 +11,7 @@
 // a missing one. Until then, and once they are destroyed, the three read as nullptr.
 //
 // Exit. GF runs the exit sequence when the application quits:
+//   0. every coin flight whose reward is still out is credited (UIExtension::CreditCoinsInFlight);
 //   1. the quit event (GFEventArgs ApplicationQuit) is delivered at once: the registry releases
 //      every model, last registered first, and each stored model saves into the settings store;
 //   2. each class named by SetModelsSavedAfterRelease, in order, is got or created (from the

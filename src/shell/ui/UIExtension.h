@@ -137,6 +137,9 @@ public:
     static engine::Vector2 GetCoinImageLocalPosition();
     static engine::Vector2 WorldToUILocalPosition(engine::Vector3 worldPos);
     static void ClearCoinTargetCache();
+    // Credits at once every flight whose reward is still out (the exit sequence runs it before
+    // the models save, so a quit mid-flight loses nothing); the coins still fly, credit-free.
+    static void CreditCoinsInFlight();
     // World point -> viewport of the main camera -> screen of the UI camera -> local point in
     // targetRect (z 0); (0, 0, 0) without a camera or rectangle.
     static engine::Vector3 PositionWorldToUI(framework::UIComponent* ui, engine::Vector3 worldPos,

@@ -47,6 +47,14 @@ CoinTargetCache& TargetCache() {
     return c;
 }
 
+class CoinFlight;
+// The flights whose reward is still out, so that a quit or a pause credits them before the
+// models save (main thread only; a credited flight drops out at the next walk).
+std::vector<std::weak_ptr<CoinFlight>>& FlightsInAir() {
+    static std::vector<std::weak_ptr<CoinFlight>> flights;
+    return flights;
+}
+
 // One flight: the reward goes out once, whichever comes first: the first coin's arrival, the end
 // of the last coin (closed, failed, cancelled or never opened), or the time-out after the last
 // coin should have landed.
@@ -77,6 +85,12 @@ public:
         timeout->AppendInterval(timeoutSeconds).AppendCallback([self] { self->Credit(); });
         timeout->SetUpdate(true);
         m_Timeout = timeout;
+        auto& inAir = FlightsInAir();
+        std::erase_if(inAir, [](const std::weak_ptr<CoinFlight>& f) {
+            auto live = f.lock();
+            return !live || live->Credited();
+        });
+        inAir.push_back(weak_from_this());
     }
 
     // A coin form was asked for: its serial id, or -1 when it was dropped.
@@ -233,6 +247,14 @@ engine::Vector2 UIExtension::WorldToUILocalPosition(engine::Vector3 worldPos) {
     if (!root || !camera) return {};
     engine::Vector3 screen = camera->WorldToScreenPoint(worldPos);
     return ScreenToRootLocal(root, {screen.x, screen.y});
+}
+
+void UIExtension::CreditCoinsInFlight() {
+    // Crediting runs the callers' code, which may start new flights: walk a copy.
+    std::vector<std::weak_ptr<CoinFlight>> flights;
+    flights.swap(FlightsInAir());
+    for (const auto& weak : flights)
+        if (auto flight = weak.lock()) flight->Credit();
 }
 
 void UIExtension::ClearCoinTargetCache() {

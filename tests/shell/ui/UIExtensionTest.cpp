@@ -300,6 +300,24 @@ TEST_F(UIExtensionTest, CoinsClosedMidFlightStillCreditTheRewardOnce) {
     EXPECT_EQ(credited, (std::vector<int>{40}));
 }
 
+TEST_F(UIExtensionTest, AQuitMidFlightCreditsTheRewardOnceBeforeTheModelsSave) {
+    Open(UIViews::Topbar);
+    std::vector<int> credited;
+    UIExtension::ShowCoinEntities(ui, {0, 0, 0}, 40, 4, [&](int n) { credited.push_back(n); });
+    UIExtension::ShowCoinEntities(ui, {0, 0, 0}, 7, 1, [&](int n) { credited.push_back(n); });
+    Step(20);
+    ASSERT_EQ(TestCoin::opened.size(), 5u);
+    for (TestCoin* c : TestCoin::opened)
+        if (c->amount == 7) c->Land(); // the second reward is in already
+    EXPECT_EQ(credited, (std::vector<int>{7}));
+    UIExtension::CreditCoinsInFlight(); // what the exit sequence does first
+    EXPECT_EQ(credited, (std::vector<int>{7, 40}));
+    for (TestCoin* c : TestCoin::opened) c->Land();
+    Step(200);
+    UIExtension::CreditCoinsInFlight();
+    EXPECT_EQ(credited, (std::vector<int>{7, 40}));
+}
+
 TEST_F(UIExtensionTest, CoinsThatNeitherLandNorCloseCreditAtTheTimeOut) {
     Open(UIViews::Topbar);
     std::vector<int> credited;
