@@ -1,0 +1,12 @@
+#include "screens/lottery/LotteryTypes.h"
+
+#include "engine/assets/Serialization.h"
+#include "screens/lottery/ScratchParticleSetup.h"
+
+namespace screens {
+
+void RegisterLotteryTypes() {
+    engine::ComponentRegistry::Register<ScratchParticleSetup>("ScratchParticleSetup");
+}
+
+} // namespace screens
