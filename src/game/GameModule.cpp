@@ -7,6 +7,7 @@
 #include "game/standins/StandInLevel.h"
 #include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
+#include "screens/lottery/LotteryTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     shell::RegisterShellTypes();
     playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
+    screens::RegisterLotteryTypes();
     // After the layers below, so that a level controller of the play field keeps its name.
     StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);

@@ -1,12 +1,14 @@
 #include "screens/lottery/LotteryTypes.h"
 
 #include "engine/assets/Serialization.h"
+#include "screens/lottery/RedLotteryUIForm.h"
 #include "screens/lottery/ScratchParticleSetup.h"
 
 namespace screens {
 
 void RegisterLotteryTypes() {
     engine::ComponentRegistry::Register<ScratchParticleSetup>("ScratchParticleSetup");
+    engine::ComponentRegistry::Register<RedLotteryUIForm>("RedLotteryUIForm");
 }
 
 } // namespace screens
