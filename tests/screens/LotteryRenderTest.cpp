@@ -24,8 +24,10 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "scratch/ScratchTypes.h"
+#include "screens/lottery/LotteryPrizes.h"
 #include "screens/lottery/LotteryTypes.h"
 #include "screens/lottery/RedLotteryUIForm.h"
+#include "screens/lottery/YellowLotteryUIForm.h"
 #include "shell/ShellTypes.h"
 #include "shell/params/UIParams.h"
 #include "shell/params/VariablePoolComponent.h"
@@ -167,6 +169,40 @@ TEST_F(LotteryRenderTest, ARedCardHalfScratched) {
     EXPECT_LT(CountPixels(*half, firstCell, IsCoating), 600);
     EXPECT_EQ(Changed(*fresh, *half, bottomRight), 0);
     EXPECT_GT(Changed(*fresh, *half, firstCell), 3000);
+}
+
+TEST_F(LotteryRenderTest, AYellowCardHalfScratched) {
+    ASSERT_TRUE(started) << SDL_GetError();
+    Build();
+    data::GameRandom::Seed(7);
+    auto* card = Open<screens::YellowLotteryUIForm>(shell::UIViews::YellowLotteryUIForm);
+    ASSERT_NE(card, nullptr);
+    auto fresh = Save("yellow-fresh.png");
+
+    auto areaCentre = [](float x, float y) { return engine::Vector2{kW * 0.5f - 250.f + x, kH * 0.5f - 68.f + y}; };
+    const engine::Vector2 first = areaCentre(-330.f, 178.f);
+    const engine::Vector2 second = areaCentre(0.f, 178.f);
+    const engine::Vector2 third = areaCentre(330.f, 178.f);
+    const engine::Vector2 last = areaCentre(165.f, -212.f);
+    // The first area whole, then the left half of the second.
+    Rub({first.x - 110.f, first.y - 110.f, 220.f, 220.f}, 10.f, 80.f);
+    Rub({second.x - 120.f, second.y - 110.f, 110.f, 220.f}, 10.f, 80.f);
+    Frames(60);
+    auto half = Save("yellow-half-scratched.png");
+    ASSERT_TRUE(fresh && half);
+
+    EXPECT_TRUE(card->IsUnlocked(0));
+    EXPECT_FALSE(card->IsUnlocked(1));
+    EXPECT_GT(card->GetMaskProgress(1), 0.05f);
+    EXPECT_FALSE(card->IsCompleted());
+    const engine::Rect untouched{last.x - 100.f, last.y - 100.f, 200.f, 200.f};
+    EXPECT_EQ(Changed(*fresh, *half, untouched), 0);
+    EXPECT_GT(Changed(*fresh, *half, {first.x - 100.f, first.y - 100.f, 200.f, 200.f}), 8000);
+    EXPECT_EQ(Changed(*fresh, *half, {third.x - 100.f, third.y - 100.f, 200.f, 200.f}), 0);
+    // Each area's label tells its share.
+    auto* label =
+        card->GetTransform()->Find("Card/Board/Area1/Label/Value")->GetGameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(label->GetText(), screens::LotteryPrizes::ProgressLabel(card->GetMaskProgress(1)));
 }
 
 } // namespace

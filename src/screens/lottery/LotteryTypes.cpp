@@ -3,12 +3,14 @@
 #include "engine/assets/Serialization.h"
 #include "screens/lottery/RedLotteryUIForm.h"
 #include "screens/lottery/ScratchParticleSetup.h"
+#include "screens/lottery/YellowLotteryUIForm.h"
 
 namespace screens {
 
 void RegisterLotteryTypes() {
     engine::ComponentRegistry::Register<ScratchParticleSetup>("ScratchParticleSetup");
     engine::ComponentRegistry::Register<RedLotteryUIForm>("RedLotteryUIForm");
+    engine::ComponentRegistry::Register<YellowLotteryUIForm>("YellowLotteryUIForm");
 }
 
 } // namespace screens
