@@ -24,6 +24,7 @@
 #include "framework/resource/ResourceComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "scratch/ScratchTypes.h"
+#include "screens/lottery/GreenLotteryUIForm.h"
 #include "screens/lottery/LotteryPrizes.h"
 #include "screens/lottery/LotteryTypes.h"
 #include "screens/lottery/RedLotteryUIForm.h"
@@ -203,6 +204,28 @@ TEST_F(LotteryRenderTest, AYellowCardHalfScratched) {
     auto* label =
         card->GetTransform()->Find("Card/Board/Area1/Label/Value")->GetGameObject()->GetComponent<engine::Text>();
     EXPECT_EQ(label->GetText(), screens::LotteryPrizes::ProgressLabel(card->GetMaskProgress(1)));
+}
+
+TEST_F(LotteryRenderTest, AGreenCardHalfScratched) {
+    ASSERT_TRUE(started) << SDL_GetError();
+    Build();
+    data::GameRandom::Seed(3);
+    auto* card = Open<screens::GreenLotteryUIForm>(shell::UIViews::GreenLotteryUIForm);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->CurrentLotteryData(), nullptr);
+    auto fresh = Save("green-fresh.png");
+
+    const engine::Vector2 c{kW * 0.5f - 250.f, kH * 0.5f - 68.f};
+    // The left half of the coating's middle.
+    Rub({c.x - 250.f, c.y - 150.f, 250.f, 300.f}, 10.f, 80.f);
+    Frames(10);
+    auto half = Save("green-half-scratched.png");
+    ASSERT_TRUE(fresh && half);
+
+    EXPECT_FALSE(card->IsCompleted());
+    EXPECT_GT(card->GetCurrentProgress(), 0.1f);
+    EXPECT_GT(Changed(*fresh, *half, {c.x - 240.f, c.y - 140.f, 230.f, 280.f}), 20000);
+    EXPECT_EQ(Changed(*fresh, *half, {c.x + 60.f, c.y - 140.f, 180.f, 280.f}), 0);
 }
 
 } // namespace

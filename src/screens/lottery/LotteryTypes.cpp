@@ -1,6 +1,7 @@
 #include "screens/lottery/LotteryTypes.h"
 
 #include "engine/assets/Serialization.h"
+#include "screens/lottery/GreenLotteryUIForm.h"
 #include "screens/lottery/RedLotteryUIForm.h"
 #include "screens/lottery/ScratchParticleSetup.h"
 #include "screens/lottery/YellowLotteryUIForm.h"
@@ -11,6 +12,7 @@ void RegisterLotteryTypes() {
     engine::ComponentRegistry::Register<ScratchParticleSetup>("ScratchParticleSetup");
     engine::ComponentRegistry::Register<RedLotteryUIForm>("RedLotteryUIForm");
     engine::ComponentRegistry::Register<YellowLotteryUIForm>("YellowLotteryUIForm");
+    engine::ComponentRegistry::Register<GreenLotteryUIForm>("GreenLotteryUIForm");
 }
 
 } // namespace screens
