@@ -240,6 +240,7 @@ void ScrapeLotteryUIFormBase::OnClose(bool isShutdown, const std::any& userData)
         for (int i = 0; i < MaskCount(); ++i)
             if (engine::Image* background = GetBackgroundImage(i)) kit::Tweens::Kill(background);
     kit::Tweens::Kill(GetGameObject());
+    kit::Tweens::Kill(this);
     if (m_Subscribed) {
         if (framework::EventComponent* events = shell::fw::Event())
             events->Unsubscribe(shell::GameplayEventArgs::EventId(),

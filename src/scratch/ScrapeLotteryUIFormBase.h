@@ -30,6 +30,10 @@
 //   };
 // A single-mask card (green) skips InitializeMultipleMasks and builds its one mask from the
 // cover artwork in GenerateMask() with GenerateMaskFromImageTexture(GetCachedMaskTexture()).
+// A card's own auto sweep stamps with ScrapeAtPositionForMask(i, x, y, {1, 0}), throws the debris
+// with PlayScratchParticleForMask(i, info) and waits (engine waits resume at most once a frame).
+// A cell's artwork coating: GenerateMaskFromImageTextureForMask(i, cover). Identical cells share
+// one total: CalculateTotalWeightForMask(0), then SetMaskTotalWeight(i, total).
 //
 // ---- What the card is told, and when -----------------------------------------------------
 //   CheckRedCharm / CheckGuaranteed   at open (not for the preload opening): the card consumes a
@@ -54,13 +58,14 @@
 //   (ApplyBrushSizeWithUpgrade) outside shovel mode. With "IsPreload" (bool, false) no charm,
 //   guarantee or shovel is looked at or spent: shovel mode off and the brush applied. Then the
 //   "Upgraded" subscription, ResetMask (→ GenerateMask), m_MaskCompleted (one false per mask
-//   image in multi-mask mode), the processing flags, GenerateMask again, HideShield, the cover
-//   copies, UpdateProgressDisplay, TryBuildMultiMaskGridCache.
+//   image in multi-mask mode), the processing flags, HideShield, the cover copies,
+//   UpdateProgressDisplay, TryBuildMultiMaskGridCache. (GenerateMask runs once an opening.)
 // Closing: tweens on the highlight, the backgrounds and the form killed, unsubscribed, the
 //   form base's close, particles cleared, shield hidden, one more upload pass when dirty.
 //
 // ---- Per frame (OnUpdate) ----------------------------------------------------------------
-//   Press (button 0 / touch): drawing, last point kept; release: not drawing, particles stop
+//   Press (button 0 / touch): drawing, last point kept (a 25-mask card maps its grid anew, so
+//   it follows a card that moved since it opened); release: not drawing, particles stop
 //   emitting. While drawing and the pointer moved more than 0.001 px: several masks → stamps
 //   along the screen segment, at least 2 px apart, at most 120 a frame (ScrapeAtScreenPosition:
 //   the 5 × 5 grid on 25-mask cards, else every mask); one mask → stamps along the local
@@ -171,13 +176,13 @@ public:
     // One stamp of the single mask at pixel (x, y) (the base's auto sweep).
     void ScrapeAtPosition(int x, int y) override;
     // One stamp at a screen point on a card with several masks: the grid, else every mask.
-    void ScrapeAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction);
+    virtual void ScrapeAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction);
     bool TryScrapeMultiMaskGridAtScreenPosition(engine::Vector2 screenPos, engine::Vector2 direction, float radius);
     void ScrapeAtScreenPositionSlowPath(engine::Vector2 screenPos, engine::Vector2 direction);
     // Single-mask touch stamps at a point of the image's local space (pivot at the origin).
     void ScrapeAtLocalPosition(engine::RawImage* maskImage, engine::Vector2 localPoint);
-    void ScrapeAtLocalPositionWithDirection(engine::RawImage* maskImage, engine::Vector2 localPoint,
-                                            engine::Vector2 direction);
+    virtual void ScrapeAtLocalPositionWithDirection(engine::RawImage* maskImage, engine::Vector2 localPoint,
+                                                    engine::Vector2 direction);
     void ScrapeAtLocalPositionSingleMask(engine::RawImage* maskImage, engine::Vector2 localPoint, int x, int y,
                                          int radius, engine::Vector2 direction);
     // The brush radius in screen pixels on the grid; 1 without a grid.

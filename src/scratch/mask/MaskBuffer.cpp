@@ -1,6 +1,7 @@
 #include "scratch/mask/MaskBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <climits>
@@ -74,6 +75,13 @@ int CountSpan(const Color32* p, int n, int minAlpha) {
     for (; i < n; ++i) count += static_cast<int>(p[i].a) >= minAlpha;
     return count;
 }
+
+// byte / 255 as a float, for every byte (the same value the division gives).
+const std::array<float, 256> kByteAlpha = [] {
+    std::array<float, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = static_cast<float>(b) / 255.f;
+    return t;
+}();
 
 // Rows of the disc centred on (cx, cy) that fall inside the mask, as [y0, y1]; empty when y1 < y0.
 struct RowRange {
@@ -184,25 +192,67 @@ StampStats MaskBuffer::EraseDiscTracked(int cx, int cy, const DiscShape& disc, i
     auto [y0, y1] = DiscRows(cy, r, m_Height);
     BoxBuilder box;
     Color32* px = MutablePixels();
+    auto* bytes = reinterpret_cast<unsigned char*>(px);
+    const I32x4 lim = {static_cast<int32_t>(limit >> 24), static_cast<int32_t>(limit >> 24),
+                       static_cast<int32_t>(limit >> 24), static_cast<int32_t>(limit >> 24)};
+    // The sums live in registers for the whole stamp (through the pointers the compiler would
+    // store and reload them at every pixel); each still adds pixel by pixel in visiting order.
+    float weight = weightSum ? *weightSum : 0.f;
+    float alpha = 0.f;
+    int count = 0;
+    int64_t sumX = 0, sumY = 0;
     for (int y = y0; y <= y1; ++y) {
         int hw = disc.HalfWidth(y - cy);
         int x0 = std::max(cx - hw, 0), x1 = std::min(cx + hw, m_Width - 1);
         if (x1 < x0) continue;
         Color32* row = px + Index(0, y);
         const float* wrow = weights ? weights->Data() + Index(0, y) : nullptr;
-        int before = s.count;
-        for (int x = x0; x <= x1; ++x) {
-            uint32_t v = Load(row + x);
+        const int before = count;
+        int64_t rowX = 0;
+        auto take = [&](int x, uint32_t v) {
+            if (weightSum) weight += wrow ? wrow[x] : 1.f;
+            ++count;
+            alpha += kByteAlpha[v >> 24];
+            rowX += x;
+        };
+        int x = x0;
+        for (; x + 4 <= x1 + 1; x += 4) {
+            // Four pixels at a time: all scraped already is the common case inside a stroke.
+            unsigned char* at = bytes + 4 * (Index(0, y) + x);
+            U32x4 v4;
+            std::memcpy(&v4, at, 16);
+            const I32x4 covered = (I32x4)(v4 >> 24) >= lim;
+            if ((covered[0] | covered[1] | covered[2] | covered[3]) == 0) continue;
+            const U32x4 cleared = v4 & ~(U32x4)covered;
+            std::memcpy(at, &cleared, 16);
+            if ((covered[0] & covered[1] & covered[2] & covered[3]) != 0) {
+                // All four covered (the fresh edge of a stroke): no branch per pixel.
+                take(x, v4[0]);
+                take(x + 1, v4[1]);
+                take(x + 2, v4[2]);
+                take(x + 3, v4[3]);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                if (covered[k]) take(x + k, v4[k]);
+        }
+        for (; x <= x1; ++x) {
+            const uint32_t v = Load(row + x);
             if (v < limit) continue;
             Store(row + x, 0u);
-            if (weightSum) *weightSum += wrow ? wrow[x] : 1.f;
-            ++s.count;
-            s.alphaSum += static_cast<float>(v >> 24) / 255.f;
-            s.sumX += x;
-            s.sumY += y;
+            take(x, v);
         }
-        if (s.count != before) box.Add(x0, x1, y);
+        if (count != before) {
+            sumX += rowX;
+            sumY += static_cast<int64_t>(y) * (count - before);
+            box.Add(x0, x1, y);
+        }
     }
+    if (weightSum) *weightSum = weight;
+    s.count = count;
+    s.alphaSum = alpha;
+    s.sumX = sumX;
+    s.sumY = sumY;
     if (s.count) MarkDirty(box.Rect());
     return s;
 }
