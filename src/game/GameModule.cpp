@@ -4,7 +4,6 @@
 
 #include "data/models/SignInRewardDataModel.h"
 #include "game/HotfixEntry.h"
-#include "game/standins/StandInLevel.h"
 #include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
 #include "screens/lottery/LotteryTypes.h"
@@ -32,8 +31,6 @@ void RegisterGameTypes() {
     playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
     screens::RegisterLotteryTypes();
-    // After the layers below, so that a level controller of the play field keeps its name.
-    StandInLevel::RegisterIfAbsent();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

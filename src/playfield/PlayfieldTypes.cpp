@@ -14,6 +14,7 @@
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
 #include "playfield/items/WorkerCatEntity.h"
+#include "playfield/level/LevelEntity.h"
 #include "shell/entity/EntityExtension.h"
 
 namespace playfield {
@@ -57,6 +58,7 @@ void RegisterPlayfieldTypes() {
     ComponentRegistry::Register<WorkerCatEntity>("WorkerCatEntity");
     ComponentRegistry::Register<AuctionItemEntity>("AuctionItemEntity");
     ComponentRegistry::Register<CoinEntity>("CoinEntity");
+    ComponentRegistry::Register<LevelEntity>(LevelEntity::kLogicName);
     shell::EntityExtension::SetSkeletonPlayer(&PlaySkeletonOnce);
 }
 

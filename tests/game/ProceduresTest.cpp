@@ -23,6 +23,7 @@
 #include "game/procedures/GameProcedure.h"
 #include "game/procedures/MenuProcedure.h"
 #include "game/procedures/PreloadProcedure.h"
+#include "playfield/level/LevelEntity.h"
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "shell/host/GF.h"
@@ -242,9 +243,14 @@ TEST_F(ProceduresTest, ThePreloadedRedCardCarriesIsPreloadAndIsClosedOnceAfterTh
     auto* preload = Procedure<PreloadProcedure>();
     // Left with the form still to open: its handler stays until it has closed it.
     ASSERT_GE(preload->PreloadRedLotteryUIFormId(), 0);
-    const int openHandlers = Events()->Count(framework::OpenUIFormSuccessEventArgs::EventId());
+    // The level listens to form openings too, from its show on.
+    auto handlersBesideTheLevel = [this] {
+        return Events()->Count(framework::OpenUIFormSuccessEventArgs::EventId()) -
+               (playfield::LevelEntity::Find() ? 1 : 0);
+    };
+    const int openHandlers = handlersBesideTheLevel();
     ASSERT_TRUE(RunUntil([&] { return preload->PreloadRedLotteryUIFormId() < 0; }));
-    EXPECT_EQ(Events()->Count(framework::OpenUIFormSuccessEventArgs::EventId()), openHandlers - 1);
+    EXPECT_EQ(handlersBesideTheLevel(), openHandlers - 1);
     ASSERT_TRUE(RunUntil([this] { return IsCurrent<game::GameProcedure>(); }));
     Frames(30);
     EXPECT_TRUE(sawPreloadFlag);

@@ -108,12 +108,14 @@ TEST_F(StartUpRoadTest, TheShippedGameStartsUpToPlayWithEveryStepInOrder) {
     auto frame = platform.CaptureFrame();
     ASSERT_TRUE(frame);
     frame->SavePng(SavePath("game_first_frame.png"));
-    // The top bar's cream band across the top and the wooden table below (frame rows count
-    // from the bottom).
+    // The top bar's cream band across the top and the level's wooden table below it, standing
+    // in front of the cream wall (frame rows count from the bottom).
     auto cream = [](engine::Color32 c) { return c.r > 240 && c.g > 215 && c.b > 170 && c.b < 235; };
     EXPECT_GT(CountPixels(*frame, {200, 960, 1500, 80}, cream), 60000);
-    auto wood = [](engine::Color32 c) { return c.r > 220 && c.g > 180 && c.g < 225 && c.b > 110 && c.b < 175; };
-    EXPECT_GT(CountPixels(*frame, {300, 180, 400, 300}, wood), 60000);
+    auto wood = [](engine::Color32 c) {
+        return c.r > 170 && c.r < 235 && c.g > 110 && c.g < 170 && c.b > 55 && c.b < 115 && c.r > c.g + 40;
+    };
+    EXPECT_GT(CountPixels(*frame, {300, 600, 400, 250}, wood), 60000);
 }
 
 TEST_F(StartUpRoadTest, TheLoadingScreenShowsTheBarMovingWhileThePreloadRuns) {

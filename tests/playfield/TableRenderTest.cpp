@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "data/models/WorkerCatDataModel.h"
 #include "data/tables/ConfigExtension.h"
@@ -11,6 +14,7 @@
 #include "engine/assets/Serialization.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Texture2D.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/FrameworkTypes.h"
@@ -86,19 +90,14 @@ protected:
         framework::ReferencePool::ClearAll();
     }
 
+    // The game scene's camera and room with the level's table (the wood and its cloth).
     void BuildTable() {
         engine::PrefabLoader::InstantiateAsset("Assets/ZIVAvav/Prefabs/Core/GameCamera.prefab", nullptr);
-        auto* floor = engine::GameObject::Create("Floor");
-        floor->GetTransform()->SetPosition({0, 0, 0.5f});
-        floor->GetTransform()->SetLocalScale({1.1f, 0.66f, 1});
-        auto* floorArt = floor->AddComponent<engine::SpriteRenderer>();
-        floorArt->SetSprite(engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Level/floor.png"));
-        floorArt->SetSortingOrder(-200);
-        auto* table = engine::GameObject::Create("Table");
-        table->GetTransform()->SetPosition({0, -0.7f, 0});
-        auto* tableArt = table->AddComponent<engine::SpriteRenderer>();
-        tableArt->SetSprite(engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Level/table.png"));
-        tableArt->SetSortingOrder(-100);
+        auto* room = engine::GameObject::Create("Background");
+        auto* roomArt = room->AddComponent<engine::SpriteRenderer>();
+        roomArt->SetSprite(engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Game/background.png"));
+        roomArt->SetSortingLayerName("Background");
+        engine::PrefabLoader::InstantiateAsset("Assets/ZIVAvav/Prefabs/Entity/Level1.prefab", nullptr);
     }
 
     template <class T> T* ShowItem(const char* asset, EntityParams* bag) {
@@ -230,6 +229,73 @@ TEST_F(TableRenderTest, APlateThreeCardsAGoldenEggAndTheWorkerCatOnTheTable) {
             changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 30 ? 1 : 0;
         }
     EXPECT_GT(changed, 400) << "the worker cat is animated";
+}
+
+double Brightness(Color32 c) {
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= double(a.size()), mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The card's "刮一刮" caption as the table draws it, at the table's scale, turned as cards land:
+// the frame under the caption matches the card picture the right way round, clearly better than
+// the picture mirrored, and well enough to read. A draw may sit a pixel off, so each side is
+// compared at its best within one pixel.
+TEST_F(TableRenderTest, ACardsCaptionReadsTheRightWayRoundAtEveryTurn) {
+    ASSERT_TRUE(started) << SDL_GetError();
+    BuildTable();
+    Frames(1);
+    auto picture = engine::Texture2D::LoadAsset("Assets/ZIVAvav/Sprites/Test/小绿彩票.png");
+    ASSERT_TRUE(picture);
+    constexpr float kPixelsPerUnit = 115.f;
+    // The caption sits right of the middle, below it (rows count from the bottom).
+    const int x0 = 136, x1 = 204, y0 = 56, y1 = 80;
+    const float cx = picture->Width() / 2.f, cy = picture->Height() / 2.f, axis = (x0 + x1) / 2.f;
+    std::vector<double> upright, mirrored;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            upright.push_back(Brightness(picture->GetPixel(x, y)));
+            mirrored.push_back(Brightness(picture->GetPixel(int(2 * axis - x - 1), y)));
+        }
+    for (float turn : {0.f, 14.f, -22.f, 28.f, 180.f}) {
+        SCOPED_TRACE(turn);
+        EntityParams* bag = EntityParams::Create(Vector3{}, Vector3{0, 0, turn}, Vector3::One());
+        bag->Set<int32_t>("SortingOrder", 0);
+        bag->Set("PresetRotation", Vector3{0, 0, turn});
+        auto* card = ShowItem<playfield::LotteryEntity>("Lottery", bag);
+        ASSERT_NE(card, nullptr);
+        Frames(3);
+        auto frame = platform.CaptureFrame();
+        ASSERT_TRUE(frame);
+        const float rad = turn * 3.14159265f / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+        double bestUpright = -1, bestMirrored = -1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                std::vector<double> seen;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const float ox = (x + 0.5f - cx) / kPixelsPerUnit, oy = (y + 0.5f - cy) / kPixelsPerUnit;
+                        const engine::Vector2 at = Px(ox * cs - oy * sn, ox * sn + oy * cs);
+                        seen.push_back(Brightness(frame->GetPixel(int(at.x) + dx, int(at.y) + dy)));
+                    }
+                bestUpright = std::max(bestUpright, Correlation(seen, upright));
+                bestMirrored = std::max(bestMirrored, Correlation(seen, mirrored));
+            }
+        EXPECT_GT(bestUpright, 0.8) << "the caption as drawn looks like the picture's";
+        EXPECT_GT(bestUpright, bestMirrored + 0.1) << "it looks more like the mirrored picture: " << bestMirrored;
+        shell::EntityExtension::HideEntitySafe(entities, card);
+        Frames(1);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 // Rows returned are the table's, valid while it is loaded. Main thread only.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/models/DataModelStorageBase.h"
@@ -68,6 +69,11 @@ public:
 
     // Stamps the save time, then saves.
     void Save();
+
+    // The start date's saved text (LocalDateTime's form; empty before the first sign-in). Only
+    // the play field's developer keys write it, to move the calendar by hand; no save.
+    const std::string& SignInStartDate() const { return m_SignInStartDate; }
+    void SetSignInStartDate(std::string text) { m_SignInStartDate = std::move(text); }
 
 protected:
     void OnPersist() override;

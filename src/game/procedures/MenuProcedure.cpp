@@ -14,7 +14,7 @@
 #include "game/StartUpFailure.h"
 #include "game/procedures/FrameClocks.h"
 #include "game/procedures/GameProcedure.h"
-#include "game/standins/StandInLevel.h"
+#include "playfield/level/LevelEntity.h"
 #include "shell/Const.h"
 #include "shell/await/AwaitExtension.h"
 #include "shell/datamodel/DataModelComponent.h"
@@ -25,14 +25,6 @@
 namespace game {
 
 using shell::GF;
-
-namespace {
-bool IsLevel(framework::EntityLogic* logic) {
-    if (!logic) return false;
-    const framework::EntityLogicType level = framework::EntityLogicType::ByName(StandInLevel::kLogicName);
-    return level && std::type_index(typeid(*logic)) == level.Type;
-}
-} // namespace
 
 void MenuProcedure::OnInit(framework::ProcedureOwner& procedureOwner) {
     ProcedureBase::OnInit(procedureOwner);
@@ -97,8 +89,8 @@ kit::Task<void> MenuProcedure::ShowLevel(std::weak_ptr<bool> entry) {
     params->Set(P_LevelData, shell::VarObject(row));
     framework::EntityLogic* shown = nullptr;
     try {
-        shown = co_await shell::AwaitExtension::ShowEntityAwait(entities, row->LvPfbName(), StandInLevel::kLogicName,
-                                                                shell::Const::EntityGroup::Level, params);
+        shown = co_await shell::AwaitExtension::ShowEntityAwait(
+            entities, row->LvPfbName(), playfield::LevelEntity::kLogicName, shell::Const::EntityGroup::Level, params);
     } catch (const std::exception& e) {
         if (entry.expired()) co_return;
         framework::Log::Error("The level '{0}' of level id {1} failed to show: {2}", row->LvPfbName(), levelId,
@@ -107,7 +99,7 @@ kit::Task<void> MenuProcedure::ShowLevel(std::weak_ptr<bool> entry) {
         co_return;
     }
     if (entry.expired()) co_return; // the menu was left (or the machine ended) meanwhile
-    lvEntity = IsLevel(shown) ? shown : nullptr;
+    lvEntity = dynamic_cast<playfield::LevelEntity*>(shown) ? shown : nullptr;
     EnterGame();
     if (startup::BuiltinViewComponent* view = GF::BuiltinView()) view->HideLoadingProgress();
 }

@@ -57,6 +57,8 @@ public:
 
     engine::Collider2D* GetCollider() const;
     bool IsInteracted() const { return m_IsInteracted; }
+    // Lets the item be picked again in this show: its form closed without using it up.
+    void ReArm() { m_IsInteracted = false; }
 
     // The pick of touch and auto mode.
     virtual void OnInteract();

@@ -81,7 +81,8 @@ void PlateEntity::Interact() {
     form->Set<float>("BrushScale", brushScale);
     form->Set<int32_t>("DirtCount", DirtCount);
     form->Set<int32_t>(P_PlateDifficulty, static_cast<int32_t>(Difficulty));
-    OpenForm(shell::UIViews::ScrapePlateUIForm, form);
+    // A form that could not open leaves the plate pickable again.
+    if (OpenForm(shell::UIViews::ScrapePlateUIForm, form) < 0) m_IsInteracted = false;
 }
 
 void PlateEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {

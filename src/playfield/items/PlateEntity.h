@@ -7,7 +7,8 @@
 // the completed sound, the plate's pay (the Plate upgrade's effect rounded half to even, plus
 // 1) through the coin pop text, PlateCleaned, the camera back to its default view, the record
 // removed from the table items, and the plate hidden. A plate whose form closes without the
-// cleaning stays on the table and in the save.
+// cleaning stays on the table and in the save (the level then lets it be picked again); one
+// whose form can't open at all is pickable again at once.
 //
 // Show keys: "PlateDifficulty" (int, 0), "ItemId" (int, 0), "TotalCleaned" (int, 0; handed to
 // the form). Form keys: "PlateId" (this entity's id), "TotalCleaned", "BrushScale" (float),
