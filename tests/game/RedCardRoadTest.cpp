@@ -55,7 +55,8 @@ protected:
         Frame();
     }
     // Rubs over a screen box, lines `gap` apart from its top, in moves of at most `seg`.
-    void Rub(engine::Rect box, float gap, float seg) {
+    // With a file, the frame in the middle of the rubbing is saved there (the debris flying).
+    void Rub(engine::Rect box, float gap, float seg, const std::string& shot = {}) {
         Pointer(engine::InputEvent::Type::PointerDown, {box.xMin(), box.yMax()});
         bool right = true;
         for (float y = box.yMax(); y >= box.yMin(); y -= gap) {
@@ -66,6 +67,8 @@ protected:
                         {right ? box.xMin() + t * box.width : box.xMax() - t * box.width, y});
             }
             right = !right;
+            if (!shot.empty() && y - gap < box.center().y && y >= box.center().y)
+                platform.CaptureFrame()->SavePng(shot);
         }
         Pointer(engine::InputEvent::Type::PointerUp, {box.xMin(), box.yMin()});
     }
@@ -128,8 +131,7 @@ TEST_F(RedCardRoadTest, ARedCardIsBoughtTouchedScratchedAndPaidAndTheCoinsSurviv
         engine::Rect box = cells[static_cast<size_t>(form->GridMaskIndex(row, 0))];
         const engine::Rect last = cells[static_cast<size_t>(form->GridMaskIndex(row, 4))];
         box = {box.xMin() + 6.f, box.yMin() + 10.f, last.xMax() - box.xMin() - 12.f, box.height - 20.f};
-        Rub(box, 8.f, 90.f);
-        if (row == 2) platform.CaptureFrame()->SavePng(OutputPath("red_card_scratching.png"));
+        Rub(box, 8.f, 90.f, row == 2 ? OutputPath("red_card_scratching.png") : std::string());
     }
     ASSERT_TRUE(RunUntil([form] { return form->IsCompleted(); }, 120)) << form->UnlockedCount() << " cells open";
     EXPECT_EQ(form->UnlockedCount(), 25);

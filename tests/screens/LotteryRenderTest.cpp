@@ -13,6 +13,7 @@
 #include "data/tables/DataTableExtension.h"
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -156,6 +157,17 @@ TEST_F(LotteryRenderTest, ARedCardHalfScratched) {
     // The top two rows whole, then the first two cells of the middle row.
     Rub({topLeft.x - 60.f, cellCentre(1, 0).y - 60.f, 4 * 164.f + 120.f, 164.f + 120.f}, 8.f, 90.f);
     Rub({topLeft.x - 60.f, rowTwo.y - 60.f, 164.f + 120.f, 120.f}, 8.f, 90.f);
+    // A stroke over the middle of the grid throws up debris (drawn by the game's UI camera, not by
+    // this screen's overlay canvas).
+    const engine::Vector2 middle = cellCentre(3, 2);
+    Pointer(engine::InputEvent::Type::PointerDown, {middle.x - 60.f, middle.y});
+    for (int i = 1; i <= 6; ++i)
+        Pointer(engine::InputEvent::Type::PointerMove, {middle.x - 60.f + 20.f * i, middle.y + 3.f * i});
+    Save("red-scratching.png");
+    auto* debris =
+        card->GetTransform()->Find("ScratchParticle")->GetGameObject()->GetComponent<engine::ParticleSystem>();
+    EXPECT_GT(debris->ParticleCount(), 0);
+    Pointer(engine::InputEvent::Type::PointerUp, {middle.x + 60.f, middle.y});
     Frames(60); // the opened cells fade and glow
     auto half = Save("red-half-scratched.png");
     ASSERT_TRUE(fresh && half);
