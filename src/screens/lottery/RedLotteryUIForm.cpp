@@ -170,7 +170,11 @@ void RedLotteryUIForm::LoadBackgroundImages() {
                 data::GameRandom::Range(0, static_cast<int32_t>(LotteryPrizes::NumbersImages.size())))]);
         m_PictureNames[Index(i)] = name;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(name), std::nullopt,
-                            [this, opening] { return m_OpeningSerial == opening; });
+                            [self = engine::Ref<RedLotteryUIForm>(this), opening] {
+                                // The card may be gone by the time a picture arrives.
+                                const RedLotteryUIForm* card = self.Get();
+                                return card && card->m_OpeningSerial == opening;
+                            });
     }
 }
 

@@ -151,7 +151,11 @@ void YellowLotteryUIForm::LoadBackgroundImages() {
         if (row->Path().empty()) continue;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(row->Path()),
                             m_OriginalBackgroundColors[Index(i)],
-                            [this, opening] { return m_OpeningSerial == opening; });
+                            [self = engine::Ref<YellowLotteryUIForm>(this), opening] {
+                                // The card may be gone by the time a picture arrives.
+                                const YellowLotteryUIForm* card = self.Get();
+                                return card && card->m_OpeningSerial == opening;
+                            });
     }
 }
 
