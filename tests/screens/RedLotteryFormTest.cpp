@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LotteryTestSupport.h"
+#include "data/models/GameProgressDataModel.h"
 #include "data/tables/rows/RedLotteryDataTable.h"
 #include "engine/ui/Text.h"
 #include "screens/lottery/LotteryPrizes.h"
@@ -227,6 +228,28 @@ TEST_F(RedLotteryFormTest, AutoModeSweepsSettlesOnceAndCloses) {
     EXPECT_EQ(RedCount(), before + 1);
     RunUntilClosed();
     EXPECT_FALSE(CardOpen());
+    Settle();
+    EXPECT_EQ(Completed(), 1);
+}
+
+TEST_F(RedLotteryFormTest, WithAShovelAutoModeSweepsTheGridRowByRow) {
+    registry->GetOrCreate<data::GameProgressDataModel>()->SetIsShovelUnlocked(true);
+    registry->GetOrCreate<data::PlayerDataModel>()->SetShovelCount(3);
+    Table<data::RedLotteryDataTable>(kThreeRows);
+    RedLotteryUIForm* card = OpenCard<RedLotteryUIForm>(shell::UIViews::RedLotteryUIForm);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->IsShovelMode());
+    EXPECT_FLOAT_EQ(card->BrushSize(), 300.f);
+    EXPECT_FLOAT_EQ(card->ScratchInterval(), 0.005f);
+    card->AutoComplete();
+    // A row of the grid opens before the next row is touched.
+    for (int i = 0; i < 600 && !card->IsUnlocked(4); ++i) Step();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(card->IsUnlocked(i)) << i;
+    EXPECT_FALSE(card->IsUnlocked(20));
+    for (int i = 0; i < 3000 && !card->IsCompleted(); ++i) Step();
+    ASSERT_TRUE(card->IsCompleted());
+    EXPECT_EQ(card->UnlockedCount(), 25);
+    RunUntilClosed();
     Settle();
     EXPECT_EQ(Completed(), 1);
 }
