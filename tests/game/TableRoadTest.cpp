@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "data/models/GameProgressDataModel.h"
 #include "data/models/SceneItemsDataModel.h"
 #include "engine/render/Texture2D.h"
 #include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
 #include "framework/entity/Entity.h"
 #include "framework/entity/EntityComponent.h"
 #include "framework/entity/EntityGroup.h"
@@ -19,9 +21,11 @@
 #include "playfield/events/GameplayCommands.h"
 #include "playfield/items/LotteryEntity.h"
 #include "playfield/items/PlateEntity.h"
+#include "playfield/items/WorkerCatEntity.h"
 #include "playfield/level/LevelEntity.h"
 #include "scratch/ScrapePlateUIForm.h"
 #include "shell/datamodel/DataModelComponent.h"
+#include "shell/events/PlayerDataChangedEventArgs.h"
 #include "shell/host/GF.h"
 
 using engine::Vector3;
@@ -140,6 +144,35 @@ TEST_F(TableRoadTest, ABoughtPlateOpensItsWashingFormByTouchAndTheTableComesBack
     ClickThroughSdl({again.x, again.y});
     ASSERT_TRUE(RunUntil([this] { return WashingForm() != nullptr; }, 300));
     EXPECT_EQ(WashingForm()->PlateId(), plate->Id());
+}
+
+TEST_F(TableRoadTest, TheDressedTableWithTheWorkerCatAsTheGameDrawsIt) {
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(BootToGame<game::GameProcedure>());
+    auto* progress = shell::GF::DataModel()->GetOrCreate<data::GameProgressDataModel>();
+    // The player reaches the cards and the worker cat.
+    for (auto feature : {data::GameProgressType::GreenLottery, data::GameProgressType::WorkIngCat}) {
+        progress->SetItemUnlocked(feature, true);
+        GFBuiltin::Event()->Fire(this, shell::PlayerDataChangedEventArgs::Create(data::PlayerDataType::ItemUnlocked, 0,
+                                                                                 static_cast<int32_t>(feature)));
+    }
+    const void* sender = playfield::GameplayCommands::EventIdSender();
+    playfield::GameplayCommands::FireCommand(sender, "SpawnPlate");
+    for (const char* type : {"GreenLottery", "YellowLottery", "RedLottery"})
+        playfield::GameplayCommands::FireCommand(sender, "SpawnLottery",
+                                                 [type](shell::RefParams& b) { b.Set("LotteryType", type); });
+    ASSERT_TRUE(RunUntil([this] { return Table().size() == 5; }));
+    for (int i = 0; i < 6 * 60; ++i) Frame(); // the cloth's 5 s fade and every jump are over
+    auto* level = playfield::LevelEntity::Find();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FLOAT_EQ(level->TableRenderer()->GetColor().a, 1.f);
+    auto frame = platform.CaptureFrame();
+    ASSERT_TRUE(frame);
+    frame->SavePng(OutputPath("table_dressed.png"));
+    // The cloth's coral checks show across the table's middle (rows count from the bottom).
+    auto coral = [](engine::Color32 c) { return c.r > 235 && c.g > 150 && c.g < 215 && c.b > 130 && c.b < 200; };
+    EXPECT_GT(CountPixels(*frame, {300, 250, 1320, 500}, coral), 60000);
+    EXPECT_NE(First<playfield::WorkerCatEntity>(), nullptr);
 }
 
 } // namespace

@@ -145,10 +145,18 @@ TEST_F(DeveloperKeysTest, KeyCResetsEveryModelItCanAndGoesOnPastOneThatFails) {
 }
 
 TEST_F(DeveloperKeysTest, TheLevelReadsTheKeysEachFrameAndKeyCLetsTheTableRestoreAgain) {
-    if (!playfield::LevelEntity::kDeveloperKeysBuiltIn) GTEST_SKIP() << "built without the developer keys";
     playfield::LevelEntity* level = ShowLevel();
     ASSERT_NE(level, nullptr);
     Player()->SetCoins(0);
+    if (!playfield::LevelEntity::kDeveloperKeysBuiltIn) {
+        // A build for players: the keys do nothing.
+        KeyDown(engine::KeyCode::D);
+        Step();
+        KeyUp(engine::KeyCode::D);
+        Step();
+        EXPECT_EQ(Player()->Coins(), 0);
+        return;
+    }
     KeyDown(engine::KeyCode::A);
     KeyDown(engine::KeyCode::D);
     Step();

@@ -7,11 +7,12 @@
 // key of its show bag. To find the shown level from elsewhere: LevelEntity::Find().
 //
 // [SECTION] Show, in order: the entity base's; no focused plate; the cleaned-plate count from
-//   the game-progress model; the saved table items restored once per show run (see Restore);
+//   the game-progress model; the saved table items restored once a show (see Restore);
 //   the four handlers subscribed; the table's alpha 1 when the green lottery is unlocked, else 0.
 //   Hide: the fade killed; the handlers unsubscribed; the focus, the restore flag and the worker
 //   cat's id forgotten, so that a pooled level shown again restores the table from the records
-//   (the menu hides every item before it shows the level); the entity base's.
+//   (the menu hides every item before it shows the level); auto mode off with its bookkeeping;
+//   the entity base's.
 //
 // [SECTION] Restore: the table-items model checks its list, then every record is shown where it
 //   was saved, without a jump: cards (types 2-4) "Lottery" turned as saved; plates (1) "Plate",
@@ -77,9 +78,8 @@ class SpriteRenderer;
 class Transform;
 } // namespace engine
 namespace framework {
-class EntityComponent;
 class GameEventArgs;
-} // namespace framework
+}
 namespace kit {
 class Tween;
 }
@@ -134,8 +134,9 @@ public:
     // a tie; nullptr when none carries an item.
     static InteractiveEntity* TopmostOf(const std::vector<engine::Collider2D*>& colliders);
 
-    // [SECTION] Auto mode. Switching it on restarts its timer; the step itself
-    // (TryAutoProcessNextEntity) is where the table's auto play goes.
+    // [SECTION] Auto mode: the switch and its real-time timer (on restarts the timer). The
+    // table's auto play fills TryAutoProcessNextEntity and, with it, hands a scratch form that is
+    // open when the mode switches to and from it; until then the step does nothing.
     void SetAutoMode(bool enabled);
     bool IsAutoMode() const { return m_IsAutoMode; }
 
