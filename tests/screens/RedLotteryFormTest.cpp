@@ -8,6 +8,8 @@
 #include "LotteryTestSupport.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/tables/rows/RedLotteryDataTable.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/ui/Text.h"
 #include "screens/lottery/LotteryPrizes.h"
 #include "screens/lottery/RedLotteryUIForm.h"
@@ -267,6 +269,37 @@ TEST_F(RedLotteryFormTest, StoppingAutoModeKeepsTheCardOpenByHand) {
     EXPECT_GT(card->GetMaskProgress(0), 0.f);
     Step(10);
     EXPECT_TRUE(CardOpen());
+}
+
+TEST_F(RedLotteryFormTest, AStrokeThrowsUpTheDebrisTheSetupConfigured) {
+    Table<data::RedLotteryDataTable>(kThreeRows);
+    RedLotteryUIForm* card = OpenCard<RedLotteryUIForm>(shell::UIViews::RedLotteryUIForm);
+    ASSERT_NE(card, nullptr);
+    auto* debris = card->GetTransform()->Find("ScratchParticle")->GetGameObject();
+    auto* ps = debris->GetComponent<engine::ParticleSystem>();
+    auto* renderer = debris->GetComponent<engine::ParticleSystemRenderer>();
+    ASSERT_TRUE(ps && renderer);
+    EXPECT_EQ(ps->main.maxParticles, 30);
+    EXPECT_TRUE(ps->shape.enabled);
+    // A press maps the grid; a stroke across the middle cell stamps it.
+    PointerDown({1.f, 1.f});
+    Step();
+    PointerUp({1.f, 1.f});
+    Step();
+    const engine::Rect cell = card->MultiMaskScreenRects()[12];
+    PointerDown({cell.xMin() + 20.f, cell.center().y});
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        PointerMove({cell.xMin() + 20.f + 24.f * i, cell.center().y});
+        Step();
+    }
+    EXPECT_GT(card->GetMaskProgress(12), 0.f);
+    EXPECT_GT(ps->ParticleCount(), 0);
+    EXPECT_LE(ps->ParticleCount(), 30);
+    EXPECT_EQ(renderer->SortingOrder(), 1000);
+    EXPECT_FALSE(ps->shape.enabled) << "the card places each speck itself";
+    PointerUp({cell.xMax(), cell.center().y});
+    Step();
 }
 
 TEST_F(RedLotteryFormTest, ThePreloadOpeningSpendsNothing) {
