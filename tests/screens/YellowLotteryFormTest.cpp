@@ -2,7 +2,10 @@
 // finish of each area, the best reward, the count at settlement and empty prize tables.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "LotteryTestSupport.h"
 #include "data/tables/rows/YellowLotteryDataTable.h"
@@ -113,6 +116,38 @@ TEST_F(YellowLotteryFormTest, EachCoverBecomesItsAreasCoating) {
     EXPECT_EQ(top, card->MaskAt(0)->TopCoveredRow(scratch::kCoveredAlpha));
     EXPECT_LT(top, 511);
     EXPECT_GT(top, 490);
+}
+
+TEST_F(YellowLotteryFormTest, AnAreaWithoutACoverGetsGreyDiscs) {
+    // The shipped card with the third area's cover left out.
+    std::ifstream in(std::string(CATGAME_ASSET_SOURCE_DIR) + "/Prefabs/UI/YellowLotteryUIForm.prefab");
+    nlohmann::json prefab = nlohmann::json::parse(in);
+    nlohmann::json& mask = prefab["children"][1]["children"][1]["children"][2]["children"][2];
+    ASSERT_EQ(mask["name"], "Mask");
+    mask["components"][0].erase("texture");
+    assets.Write("Prefabs/UI/YellowLotteryUIForm.prefab", prefab.dump());
+    YellowLotteryUIForm* card = OpenWith({1, 1, 1, 1, 1});
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->OriginalCover(2), nullptr) << "the mask never passes for a cover";
+    EXPECT_NE(card->OriginalCover(3), nullptr);
+    EXPECT_TRUE(log.Contains("黄色彩票蒙版 2 的纹理为null，请检查m_MaskImages是否正确设置！将使用默认灰色蒙版。"));
+    const scratch::MaskBuffer* discs = card->MaskAt(2);
+    int covered = 0;
+    for (int y = 0; y < discs->Height(); ++y)
+        for (int x = 0; x < discs->Width(); ++x) {
+            const engine::Color32 c = discs->At(x, y);
+            if (c.a == 0) continue;
+            ++covered;
+            EXPECT_EQ(c.r, 128);
+            // Every disc stays 50 pixels in from the sides, give or take its radius.
+            EXPECT_GE(x, 50 - 49);
+            EXPECT_LT(x, 512 - 50 + 49);
+        }
+    EXPECT_GT(covered, 15 * 1900); // at least 15 discs of radius 25, overlapping a little
+    // The area can still be scratched open.
+    Step(6);
+    Scrape(card, 2, 0.85f);
+    EXPECT_TRUE(card->IsUnlocked(2));
 }
 
 TEST_F(YellowLotteryFormTest, ARedCharmGivesFiveBestRowsAndTheToast) {

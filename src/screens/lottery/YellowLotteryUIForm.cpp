@@ -64,6 +64,7 @@ void YellowLotteryUIForm::OnInit(const std::any& userData) {
     ScrapeLotteryUIFormBase::OnInit(userData);
     m_UseWeightedScratching = true;
     InitializeMultipleMasks(MASK_COUNT);
+    m_ShowsMasks = true;
     m_OriginalBackgroundColors.assign(MASK_COUNT, Color::White());
     for (int i = 0; i < MASK_COUNT; ++i) {
         if (engine::Image* picture = At(m_BackgroundImages, i))
@@ -177,8 +178,9 @@ void YellowLotteryUIForm::CacheInitialMaskTextures() {
     for (int i = 0; i < MASK_COUNT; ++i) {
         auto& copy = m_OriginalMaskTextures[Index(i)];
         engine::RawImage* image = GetMaskImageAt(i);
-        // Taken once, while the image still shows its cover; later it shows the mask.
-        if (!copy && image && image->GetTexture()) {
+        // Taken once, while the image still shows its cover; later it shows the mask, which must
+        // never pass for a cover.
+        if (!copy && !m_ShowsMasks && image && image->GetTexture()) {
             const engine::Texture2D& cover = *image->GetTexture();
             if (IsReadable(&cover))
                 copy = ReadableCopy(cover, cover.Name() + "_OriginalCopy");

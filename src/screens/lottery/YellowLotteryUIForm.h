@@ -124,6 +124,8 @@ private:
     std::array<bool, MASK_COUNT> m_MaskUnlocked{};
     std::vector<engine::Color> m_OriginalBackgroundColors;
     std::array<std::shared_ptr<engine::Texture2D>, MASK_COUNT> m_OriginalMaskTextures;
+    // The mask images show the masks now, no longer the covers.
+    bool m_ShowsMasks = false;
     uint64_t m_OpeningSerial = 0;
     uint64_t m_AutoSerial = 0;
 };
