@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "LotteryTestSupport.h"
 #include "data/tables/rows/GreenLotteryDataTable.h"
@@ -125,6 +128,25 @@ TEST_F(GreenLotteryFormTest, WithoutAPrizeTheCardPaysAndCountsNothingButStillClo
     EXPECT_EQ(Completed(), 0);
     RunUntilClosed();
     EXPECT_FALSE(CardOpen());
+}
+
+TEST_F(GreenLotteryFormTest, WithoutItsCoverTheCardSaysSoAndCloses) {
+    log.ExpectError("绿色彩票：无法生成蒙版，关闭彩票");
+    std::ifstream in(std::string(CATGAME_ASSET_SOURCE_DIR) + "/Prefabs/UI/GreenLotteryUIForm.prefab");
+    nlohmann::json prefab = nlohmann::json::parse(in);
+    nlohmann::json& mask = prefab["children"][1]["children"][1]["children"][2];
+    ASSERT_EQ(mask["name"], "Mask");
+    mask["components"][0].erase("texture");
+    assets.Write("Prefabs/UI/GreenLotteryUIForm.prefab", prefab.dump());
+    const int32_t coins = Coins();
+    serial = shell::UIExtension::OpenUIForm(ui, shell::UIViews::GreenLotteryUIForm, shell::UIParams::Create());
+    for (int i = 0; i < 300 && !ui->HasUIForm(serial); ++i) Step();
+    EXPECT_TRUE(log.Contains("绿色彩票：没有缓存的蒙版纹理，使用默认生成方式"));
+    EXPECT_LT(RunUntilClosed(), 120);
+    EXPECT_FALSE(CardOpen());
+    Settle();
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Completed(), 0);
 }
 
 TEST_F(GreenLotteryFormTest, AutoModeSettlesAtTheTopAndClosesAtOnce) {

@@ -49,7 +49,12 @@ void GreenLotteryUIForm::OnInit(const std::any& userData) {
 }
 
 void GreenLotteryUIForm::OnOpen(const std::any& userData) {
+    m_CoverFailed = false;
     ScrapeLotteryUIFormBase::OnOpen(userData);
+    if (m_CoverFailed) {
+        StartRoutine(CloseWithoutCover());
+        return;
+    }
     if (engine::Image* glow = m_HighlightImage.Get()) shell::UIExtension::SetColorAlpha(glow, 0.f);
     GenerateReward();
     if (engine::Text* result = m_ResultText.Get())
@@ -124,9 +129,16 @@ void GreenLotteryUIForm::GenerateMask() {
         Log::Warning("绿色彩票：没有缓存的蒙版纹理，使用默认生成方式");
         GenerateUnifiedMask();
     } catch (const std::exception& e) {
-        // Without a usable cover the card has no coating; the error is logged, the game goes on.
-        Log::Error(std::string("绿色彩票：无法生成蒙版: ") + e.what());
+        // Without a usable cover the card can't be scratched: it closes rather than hold the
+        // screen for good.
+        Log::Error(std::string("绿色彩票：无法生成蒙版，关闭彩票: ") + e.what());
+        m_CoverFailed = true;
     }
+}
+
+engine::Routine GreenLotteryUIForm::CloseWithoutCover() {
+    co_await engine::NextFrame();
+    OnClickClose();
 }
 
 std::string GreenLotteryUIForm::WeightCacheKey() const {

@@ -16,6 +16,9 @@
 //   LotteryCompleted. By hand the coating then fades while the glow flashes, is cleared, and the
 //   form closes 0.5 s later; in auto mode it closes at once.
 //
+// [SECTION] Without a usable cover (none on the mask image, or one that can't be read) the card
+//   logs the error and closes the next frame: it can't be scratched, so it must not hold the screen.
+//
 // Prefab fields: the base's ("m_MaskImages": the one mask image, showing the cover),
 // "m_ResultText", "m_RewardListText" (Text), "m_BackgroundImage", "m_HighlightImage" (Image).
 #include <map>
@@ -64,6 +67,7 @@ private:
     void GenerateReward();
     void UpdateRewardList();
     engine::Routine CalculateWeightRoutine();
+    engine::Routine CloseWithoutCover();
 
     static std::optional<std::string> s_CachedRewardListText;
     static std::map<std::string, std::shared_ptr<engine::Texture2D>> s_MaskTextureCache;
@@ -75,6 +79,7 @@ private:
     engine::Ref<engine::Image> m_HighlightImage;
     std::optional<data::GreenLotteryDataTable> m_CurrentLotteryData;
     std::string m_CoverName;
+    bool m_CoverFailed = false;
 };
 
 } // namespace screens
