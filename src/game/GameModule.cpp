@@ -7,6 +7,7 @@
 #include "playfield/PlayfieldTypes.h"
 #include "scratch/ScratchTypes.h"
 #include "screens/hud/HudTypes.h"
+#include "screens/lottery/LotteryTypes.h"
 #include "shell/ShellTypes.h"
 #include "shell/datamodel/DataModelBase.h"
 #include "shell/host/GF.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     playfield::RegisterPlayfieldTypes();
     scratch::RegisterScratchTypes();
     screens::RegisterHudTypes();
+    screens::RegisterLotteryTypes();
     startup::EntryPoints::Register(HotfixEntry::kTypeName, HotfixEntry::kOperationName, &HotfixEntry::StartHotfixLogic);
     shell::GF::SetModelsSavedAfterRelease(ModelsSavedAfterRelease());
 }

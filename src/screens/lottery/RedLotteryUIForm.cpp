@@ -1,0 +1,396 @@
+#include "screens/lottery/RedLotteryUIForm.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/models/GameRandom.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/core/FrameworkLog.h"
+#include "kit/tween/Tweens.h"
+#include "playfield/entity/InteractiveEntity.h"
+#include "scratch/mask/MaskBuffer.h"
+#include "screens/lottery/LotteryPrizes.h"
+#include "screens/lottery/LotteryRules.h"
+#include "shell/ui/UIExtension.h"
+
+namespace screens {
+
+using engine::Color;
+using framework::Log;
+
+SpriteCache RedLotteryUIForm::s_BackgroundSpriteCache;
+
+namespace {
+constexpr engine::Color32 kCoating{128, 128, 128, 255};
+constexpr float kCellInterval = 0.01f;
+const std::string kNoName;
+
+template <class T> T* At(const std::vector<engine::Ref<T>>& refs, int i) {
+    return i >= 0 && static_cast<size_t>(i) < refs.size() ? refs[static_cast<size_t>(i)].Get() : nullptr;
+}
+} // namespace
+
+RedLotteryUIForm::RedLotteryUIForm(const RedLotteryUIForm& o)
+    : ScrapeLotteryUIFormBase(o), m_BackgroundImages(o.m_BackgroundImages),
+      m_BackgroundMaskImages(o.m_BackgroundMaskImages), m_HighlightImages(o.m_HighlightImages),
+      m_RewardListText(o.m_RewardListText) {}
+
+RedLotteryUIForm::~RedLotteryUIForm() {
+    // The finishing routines' cleanups reach this card's fields.
+    StopAllRoutines();
+}
+
+const std::string& RedLotteryUIForm::PictureNameAt(int cell) const {
+    return Valid(cell) ? m_PictureNames[Index(cell)] : kNoName;
+}
+
+// ---- hooks --------------------------------------------------------------------------------
+
+void RedLotteryUIForm::OnInit(const std::any& userData) {
+    m_TextureSize = kTextureSize;
+    ScrapeLotteryUIFormBase::OnInit(userData);
+    m_UseWeightedScratching = true;
+    InitializeMultipleMasks(MASK_COUNT);
+    m_OriginalBackgroundColors.assign(MASK_COUNT, Color::White());
+    for (int i = 0; i < MASK_COUNT; ++i) {
+        if (engine::Image* picture = At(m_BackgroundImages, i))
+            m_OriginalBackgroundColors[Index(i)] = picture->GetColor();
+        if (engine::Image* glow = At(m_HighlightImages, i)) shell::UIExtension::SetColorAlpha(glow, 0.f);
+    }
+}
+
+void RedLotteryUIForm::OnOpen(const std::any& userData) {
+    ScrapeLotteryUIFormBase::OnOpen(userData);
+    ++m_OpeningSerial;
+    m_MaskUnlocked.fill(false);
+    for (int i = 0; i < MASK_COUNT; ++i) ResetMaskCounters(i);
+    m_UnlockedCount = 0;
+    GenerateMaskTypes();
+    ResetAllMasksImmediately();
+    GenerateAllMasksImmediately();
+    LoadBackgroundImages();
+    UpdateRewardList();
+}
+
+void RedLotteryUIForm::OnClose(bool isShutdown, const std::any& userData) {
+    for (const auto& glow : m_HighlightImages)
+        if (engine::Image* image = glow.Get()) kit::Tweens::Kill(image);
+    ScrapeLotteryUIFormBase::OnClose(isShutdown, userData);
+}
+
+void RedLotteryUIForm::CheckRedCharm() {
+    ScrapeLotteryUIFormBase::CheckRedCharm();
+    if (!m_HasRedCharm) return;
+    m_HasRedCharm = LotteryRules::ConsumeRedCharm(kRedCard);
+    if (m_HasRedCharm) RefreshTopbarLuckyCharmItems();
+}
+
+void RedLotteryUIForm::CheckGuaranteed() {
+    m_IsGuaranteedReward = LotteryRules::CheckGuaranteed(kRedCard);
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+void RedLotteryUIForm::GenerateMaskTypes() {
+    // Every card starts from empty cells: a draw that yields nothing must not pay the last card's.
+    m_MaskTypes.fill(MaskType::None);
+    for (auto& row : m_LotteryDataArray) row.reset();
+    const bool best = ShouldGiveBestReward();
+    LotteryDraw<data::RedLotteryDataTable> draw(kRedCard, best);
+    for (int i = 0; i < MASK_COUNT; ++i) {
+        const data::RedLotteryDataTable* row = draw.Draw();
+        if (!row) continue;
+        m_LotteryDataArray[Index(i)] = *row;
+        if (best)
+            m_MaskTypes[Index(i)] = MaskType::Star;
+        else if (row->Name() == "星星")
+            m_MaskTypes[Index(i)] = MaskType::Star;
+        else if (row->Name() == "骷髅")
+            m_MaskTypes[Index(i)] = MaskType::Skull;
+    }
+    if (best && draw.HasRows()) Log::Info("红色彩票特殊奖励：所有25个蒙版都是星星");
+}
+
+void RedLotteryUIForm::ResetAllMasksImmediately() {
+    for (int i = 0; i < MASK_COUNT; ++i) {
+        if (scratch::MaskBuffer* mask = MaskAt(i)) {
+            mask->Clear();
+            mask->Upload();
+        }
+        if (engine::Image* glow = At(m_HighlightImages, i)) shell::UIExtension::SetColorAlpha(glow, 0.f);
+        if (engine::Image* picture = At(m_BackgroundImages, i)) picture->SetColor(Color::White());
+        if (engine::Image* tint = At(m_BackgroundMaskImages, i)) tint->SetColor({0.f, 0.f, 0.f, 0.f});
+    }
+}
+
+void RedLotteryUIForm::GenerateAllMasksImmediately() {
+    scratch::MaskBuffer* first = MaskAt(0);
+    if (!first) return;
+    first->FillAll(kCoating);
+    first->Upload();
+    // Every cell wears the same coating: copy the first one's pixels instead of drawing 24 more.
+    const size_t bytes = static_cast<size_t>(first->PixelCount()) * sizeof(engine::Color32);
+    for (int i = 1; i < MASK_COUNT; ++i) {
+        scratch::MaskBuffer* mask = MaskAt(i);
+        if (!mask || mask->PixelCount() != first->PixelCount()) continue;
+        std::memcpy(mask->MutablePixels(), first->Pixels(), bytes);
+        mask->NoteWritten({0, 0, mask->Width(), mask->Height()});
+        mask->Upload();
+    }
+    CalculateTotalWeightForMask(0);
+    // Identical coatings weigh the same: cell 0's total serves every cell.
+    const scratch::LotteryMask* cell0 = LotteryMaskAt(0);
+    const float total = cell0 ? cell0->Counters().totalWeight : 0.f;
+    for (int i = 1; i < MASK_COUNT; ++i) SetMaskTotalWeight(i, total);
+}
+
+void RedLotteryUIForm::LoadBackgroundImages() {
+    const uint64_t opening = m_OpeningSerial;
+    for (int i = 0; i < MASK_COUNT; ++i) {
+        m_PictureNames[Index(i)].clear();
+        engine::Image* picture = At(m_BackgroundImages, i);
+        if (!picture) continue;
+        const auto& row = m_LotteryDataArray[Index(i)];
+        if (!row || row->Path().empty()) {
+            // Nothing lies under this cell: show nothing rather than the last card's picture.
+            if (!row) {
+                picture->SetSprite(nullptr);
+                picture->SetColor({1.f, 1.f, 1.f, 0.f});
+            }
+            continue;
+        }
+        m_OriginalBackgroundColors[Index(i)] = picture->GetColor();
+        std::string name = row->Path();
+        if (name == "数字")
+            name = std::string(LotteryPrizes::NumbersImages[static_cast<size_t>(
+                data::GameRandom::Range(0, static_cast<int32_t>(LotteryPrizes::NumbersImages.size())))]);
+        m_PictureNames[Index(i)] = name;
+        PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(name), std::nullopt,
+                            [self = engine::Ref<RedLotteryUIForm>(this), opening] {
+                                // The card may be gone by the time a picture arrives.
+                                const RedLotteryUIForm* card = self.Get();
+                                return card && card->m_OpeningSerial == opening;
+                            });
+    }
+}
+
+void RedLotteryUIForm::UpdateRewardList() {
+    if (engine::Text* text = m_RewardListText.Get()) text->SetText(LotteryPrizes::RedPayTable());
+}
+
+// ---- cells --------------------------------------------------------------------------------
+
+void RedLotteryUIForm::UnlockMask(int cell) {
+    if (!Valid(cell) || m_MaskUnlocked[Index(cell)]) return;
+    m_MaskUnlocked[Index(cell)] = true;
+    ++m_UnlockedCount;
+}
+
+void RedLotteryUIForm::OnMaskProgressChanged(int maskIndex) {
+    if (!Valid(maskIndex)) return;
+    ScrapeLotteryUIFormBase::OnMaskProgressChanged(maskIndex);
+    if (GetMaskProgress(maskIndex) >= UNLOCK_THRESHOLD) UnlockMask(maskIndex);
+    CheckAllMasksComplete();
+}
+
+void RedLotteryUIForm::CheckAllMasksComplete() {
+    if (m_IsCompleted) return;
+    if (m_UnlockedCount < MASK_COUNT) {
+        for (int i = 0; i < MASK_COUNT; ++i)
+            if (!m_MaskUnlocked[Index(i)] && GetMaskProgress(i) >= UNLOCK_THRESHOLD) UnlockMask(i);
+        if (m_UnlockedCount < MASK_COUNT || m_IsCompleted) return;
+    }
+    if (!m_IsAutoMode) {
+        if (m_MaskCompleted.size() < static_cast<size_t>(MASK_COUNT)) m_MaskCompleted.resize(MASK_COUNT, false);
+        std::fill(m_MaskCompleted.begin(), m_MaskCompleted.end(), true);
+        CheckAllMasksCompleteForManualMode();
+        return;
+    }
+    // Auto mode settles by hand once it is off, with the same end sequence.
+    StopAutoMode();
+    StartRoutine(DelayedComplete());
+}
+
+engine::Routine RedLotteryUIForm::DelayedComplete() {
+    co_await engine::NextFrame();
+    if (m_IsCompleted) co_return;
+    OnLotteryComplete();
+    OnClickClose();
+}
+
+engine::Routine RedLotteryUIForm::OnSingleMaskComplete(int maskIndex) {
+    if (!m_IsAutoMode) {
+        // The fade and the glow run together; the cell is cleared once both have ended.
+        auto left = std::make_shared<int>(2);
+        StartRoutine(LotteryCardViews::Counted(FadeOutMask(maskIndex), left));
+        StartRoutine(
+            LotteryCardViews::Counted(LotteryCardViews::FlashHighlight(At(m_HighlightImages, maskIndex)), left));
+        co_await engine::WaitUntil([left] { return *left <= 0; });
+        ClearMaskPixels(maskIndex);
+        CheckAllMasksCompleteForManualMode();
+        co_return;
+    }
+    ClearMaskPixels(maskIndex);
+    if (m_IsCompleted || m_MaskCompleted.empty()) co_return;
+    for (bool done : m_MaskCompleted)
+        if (!done) co_return;
+    OnLotteryComplete();
+    OnClickClose();
+}
+
+engine::Routine RedLotteryUIForm::FlashBackground(int maskIndex) {
+    // The card's own per-cell finish replaces the base's, the only caller of this one.
+    Log::Warning("RedLotteryUIForm.FlashBackground: 蒙版 {0} 的底板图片为 null，m_BackgroundImages.Length={1}",
+                 maskIndex, static_cast<int>(m_BackgroundImages.size()));
+    co_await engine::WaitSeconds(0.3f);
+}
+
+engine::Image* RedLotteryUIForm::GetBackgroundImage(int maskIndex) {
+    return Valid(maskIndex) ? At(m_BackgroundImages, maskIndex) : nullptr;
+}
+
+engine::Routine RedLotteryUIForm::FlashAllBackgrounds() {
+    co_await LotteryCardViews::FlashPictures(m_BackgroundImages, m_OriginalBackgroundColors, false);
+}
+
+// ---- settlement ---------------------------------------------------------------------------
+
+void RedLotteryUIForm::OnLotteryComplete() {
+    if (m_IsCompleted) return;
+    m_IsCompleted = true;
+    ClearScratchParticle();
+    int stars = 0;
+    int skulls = 0;
+    for (int i = 0; i < MASK_COUNT; ++i) {
+        if (!m_MaskUnlocked[Index(i)]) continue;
+        stars += m_MaskTypes[Index(i)] == MaskType::Star;
+        skulls += m_MaskTypes[Index(i)] == MaskType::Skull;
+    }
+    const LotteryPrizes::RedPayout pay = LotteryPrizes::PayRed(stars, skulls);
+    Log::Info("红色彩票结算：星星{0}个(+{1})，骷髅{2}个({3})，总计：{4}", stars, pay.starPay, skulls, pay.skullPay,
+              pay.total);
+    if (pay.bigPrize)
+        LotteryCardViews::ShowBigPrize(pay.total);
+    else
+        playfield::InteractiveEntity::ShowCoinPopTextStatic(pay.total);
+    // Counted now: a count left for the next frame was lost when the form closed in this one.
+    LotteryRules::CountDraw(kRedCard, ShouldGiveBestReward());
+    LotteryCardViews::FireLotteryCompleted(this);
+}
+
+// ---- auto mode ----------------------------------------------------------------------------
+
+void RedLotteryUIForm::AutoComplete() {
+    if (m_IsCompleted) return;
+    m_IsAutoMode = true;
+    if (m_AutoScrapeRoutine) {
+        StopRoutine(m_AutoScrapeRoutine);
+        m_AutoScrapeRoutine = {};
+    }
+    m_AutoScrapeRoutine = StartRoutine(AutoScrapeAllMasksSequentially());
+}
+
+void RedLotteryUIForm::StopAutoMode() {
+    m_IsAutoMode = false;
+    if (m_AutoScrapeRoutine) {
+        StopRoutine(m_AutoScrapeRoutine);
+        m_AutoScrapeRoutine = {};
+    }
+    for (int i = 0; i < MASK_COUNT; ++i)
+        if (GetMaskProgress(i) >= UNLOCK_THRESHOLD) UnlockMask(i);
+    CheckAllMasksComplete();
+    ScrapeLotteryUIFormBase::StopAutoMode();
+}
+
+bool RedLotteryUIForm::OpenAndCheck(int cell) {
+    if (GetMaskProgress(cell) >= UNLOCK_THRESHOLD) UnlockMask(cell);
+    CheckAllMasksComplete();
+    return m_IsCompleted;
+}
+
+engine::Routine RedLotteryUIForm::AutoScrapeAllMasksSequentially() {
+    const uint64_t serial = ++m_AutoSerial;
+    engine::ScopeExit release([this, serial] {
+        if (m_AutoSerial == serial) m_AutoScrapeRoutine = {};
+    });
+    const float e = m_BrushSize * m_BrushScale;
+    if (m_IsShovelMode)
+        co_await ShovelSweep(e);
+    else
+        co_await CellSweep(e);
+}
+
+engine::Routine RedLotteryUIForm::CellSweep(float e) {
+    const int step = std::max(1, RoundHalfEven(e / 2.f));
+    const float interval = (e / 300.f * 0.5f + 1.f) * kCellInterval;
+    for (int cell = 0; cell < MASK_COUNT; ++cell) {
+        if (!m_IsAutoMode || m_IsCompleted) co_return;
+        if (OpenAndCheck(cell)) co_return;
+        if (GetMaskProgress(cell) >= AUTO_COMPLETE_THRESHOLD) continue;
+        bool done = false;
+        for (int y = kTextureSize - 1; y >= 0 && !done; y -= step) {
+            for (int x = 0; x < kTextureSize; x += step) {
+                if (!m_IsAutoMode || m_IsCompleted) co_return;
+                if (OpenAndCheck(cell) || !m_IsAutoMode) co_return;
+                if (GetMaskProgress(cell) >= AUTO_COMPLETE_THRESHOLD) {
+                    done = true;
+                    break;
+                }
+                const scratch::ScrapeInfo info = ScrapeAtPositionForMask(cell, x, y, {1.f, 0.f});
+                if (info.scrapedPixelCount > 0) PlayScratchParticleForMask(cell, info);
+                co_await engine::WaitRealSeconds(interval);
+            }
+        }
+        if (OpenAndCheck(cell)) co_return;
+    }
+}
+
+engine::Routine RedLotteryUIForm::ShovelSweep(float e) {
+    const int step = std::max(1, RoundHalfEven(e * 0.15f));
+    for (int row = 0; row < kGridSide; ++row) {
+        for (int y = kTextureSize - 1; y >= 0; y -= step) {
+            for (int x = 0; x < kTextureSize; x += step) {
+                if (!m_IsAutoMode || m_IsCompleted) co_return;
+                for (int cell = row * kGridSide; cell < (row + 1) * kGridSide; ++cell) {
+                    const float before = GetMaskProgress(cell);
+                    if (before >= AUTO_COMPLETE_THRESHOLD) continue;
+                    const scratch::ScrapeInfo info = ScrapeAtPositionForMask(cell, x, y, {1.f, 0.f});
+                    if (info.scrapedPixelCount > 0) PlayScratchParticleForMask(cell, info);
+                    if (before >= UNLOCK_THRESHOLD) UnlockMask(cell);
+                }
+                CheckAllMasksComplete();
+                if (!m_IsAutoMode || m_IsCompleted) co_return;
+                co_await engine::WaitRealSeconds(m_ScratchInterval);
+            }
+        }
+        for (int cell = row * kGridSide; cell < (row + 1) * kGridSide; ++cell)
+            if (GetMaskProgress(cell) >= UNLOCK_THRESHOLD) UnlockMask(cell);
+        CheckAllMasksComplete();
+        if (m_IsCompleted) co_return;
+    }
+}
+
+// ---- prefab -------------------------------------------------------------------------------
+
+void RedLotteryUIForm::Deserialize(const nlohmann::json& data, engine::PrefabContext& context) {
+    ScrapeLotteryUIFormBase::Deserialize(data, context);
+    LotteryCardViews::ReadRefs(data, "m_BackgroundImages", context, m_BackgroundImages);
+    LotteryCardViews::ReadRefs(data, "m_BackgroundMaskImages", context, m_BackgroundMaskImages);
+    LotteryCardViews::ReadRefs(data, "m_HighlightImages", context, m_HighlightImages);
+    if (auto it = data.find("m_RewardListText"); it != data.end())
+        m_RewardListText = context.ResolveComponent<engine::Text>(*it);
+}
+
+void RedLotteryUIForm::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
+    ScrapeLotteryUIFormBase::OnCloned(remap);
+    LotteryCardViews::Remap(m_BackgroundImages, remap);
+    LotteryCardViews::Remap(m_BackgroundMaskImages, remap);
+    LotteryCardViews::Remap(m_HighlightImages, remap);
+    LotteryCardViews::Remap(m_RewardListText, remap);
+}
+
+} // namespace screens
