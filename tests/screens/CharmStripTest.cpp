@@ -10,6 +10,8 @@
 #include "kit/skeleton/AnimationState.h"
 #include "kit/skeleton/SkeletonGraphic.h"
 #include "playfield/events/GameplayCommands.h"
+#include "scratch/LuckyCharmBar.h"
+#include "shell/ui/FrameworkComponents.h"
 
 namespace {
 
@@ -164,6 +166,23 @@ TEST_F(CharmStripTest, TheBarShowsOneRowPerActiveCharmAndRedRowsHaveNoTime) {
     int selected = 0;
     for (LuckyCharmItem* row : rows) selected += row->BackgroundImage()->GetColor() == LuckyCharmItem::kSelectedColor;
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(CharmStripTest, AScratchCardReachesTheLoadedBarThroughItsCharmInterface) {
+    UITopbar* bar = OpenWithCharms();
+    ASSERT_NE(bar, nullptr);
+    Charms()->ActivateCharm(3, "Red", 3, 20.f, LuckyCharmQuality::Red);
+    Settle();
+    ASSERT_EQ(ShownRows(bar).size(), 1u);
+    // The way a card looks for the bar: the first loaded form whose logic is the interface.
+    scratch::ILuckyCharmBar* found = nullptr;
+    for (framework::UIForm* form : shell::fw::UI()->GetAllLoadedUIForms())
+        if (!found) found = dynamic_cast<scratch::ILuckyCharmBar*>(form->Logic());
+    ASSERT_EQ(found, static_cast<scratch::ILuckyCharmBar*>(bar));
+    ASSERT_TRUE(Charms()->ConsumeRedCharm());
+    found->CleanupExpiredCharmItems();
+    found->RefreshLuckyCharmItems();
+    EXPECT_TRUE(ShownRows(bar).empty());
 }
 
 TEST_F(CharmStripTest, AnExpiredCharmHidesItsRowWithinATenthOfASecond) {

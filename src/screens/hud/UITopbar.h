@@ -54,6 +54,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "kit/tween/Tween.h"
+#include "scratch/LuckyCharmBar.h"
 #include "shell/services/Topbar.h"
 #include "shell/ui/ICoinTarget.h"
 #include "shell/ui/UIFormBase.h"
@@ -78,7 +79,10 @@ class UIItemObject;
 
 namespace screens {
 
-class UITopbar final : public shell::UIFormBase, public shell::ITopbar, public shell::ICoinTarget {
+class UITopbar final : public shell::UIFormBase,
+                       public shell::ITopbar,
+                       public shell::ICoinTarget,
+                       public scratch::ILuckyCharmBar {
 public:
     static constexpr std::string_view P_EnableBG = "EnableBG";
     static constexpr std::string_view P_EnableSettingBtn = "EnableSettingBtn";
@@ -141,8 +145,9 @@ public:
     static bool CanBuyAnyUpgrade();
 
     // --- Lucky charms (UITopbarCharms.cpp) ---
-    void RefreshLuckyCharmItems();
-    void CleanupExpiredCharmItems();
+    // A card that used a charm asks the first loaded top bar to tidy and redraw these.
+    void RefreshLuckyCharmItems() override;
+    void CleanupExpiredCharmItems() override;
     void DrawLuckyCharm(bool isFree);
     void UpdateLuckyCharmFirstGuide();
     void OnLuckyCharmFirstGuideDrawClick();
