@@ -127,6 +127,14 @@ engine::ScopeExit MultiMaskLotteryCard::ClaimAutoScrapeRoutine() {
     });
 }
 
+std::function<bool()> MultiMaskLotteryCard::StillThisOpening() {
+    return [self = engine::Ref<MultiMaskLotteryCard>(this), opening = m_OpeningSerial] {
+        // The card may be gone by the time a picture arrives.
+        const MultiMaskLotteryCard* card = self.Get();
+        return card && card->m_OpeningSerial == opening;
+    };
+}
+
 // ---- prefab -------------------------------------------------------------------------------
 
 void MultiMaskLotteryCard::Deserialize(const nlohmann::json& data, engine::PrefabContext& context) {

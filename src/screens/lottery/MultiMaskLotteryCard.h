@@ -17,6 +17,7 @@
 // Prefab fields: "m_BackgroundImages", "m_BackgroundMaskImages", "m_HighlightImages" (Image refs,
 // one a mask) and "m_RewardListText" (Text), read after the card's own (ReadOwnRefs).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -70,6 +71,8 @@ protected:
     // Held by an auto-scraping routine: when it ends the routine slot is freed, unless a newer
     // run took it meanwhile.
     engine::ScopeExit ClaimAutoScrapeRoutine();
+    // For a picture load: true while the card lives and no later opening began.
+    std::function<bool()> StillThisOpening();
 
     template <class T> static T* At(const std::vector<engine::Ref<T>>& refs, int i) {
         return i >= 0 && static_cast<size_t>(i) < refs.size() ? refs[static_cast<size_t>(i)].Get() : nullptr;
@@ -85,12 +88,12 @@ protected:
     std::vector<bool> m_MaskUnlocked;
     std::vector<engine::Color> m_OriginalBackgroundColors;
     int m_UnlockedCount = 0;
-    uint64_t m_OpeningSerial = 0;
 
 private:
     int m_MaskCount;
     float m_UnlockThreshold;
     bool m_WatchFlash;
+    uint64_t m_OpeningSerial = 0;
     uint64_t m_AutoSerial = 0;
 };
 

@@ -123,7 +123,6 @@ void RedLotteryUIForm::GenerateAllMasksImmediately() {
 }
 
 void RedLotteryUIForm::LoadBackgroundImages() {
-    const uint64_t opening = m_OpeningSerial;
     for (int i = 0; i < MASK_COUNT; ++i) {
         m_PictureNames[Index(i)].clear();
         engine::Image* picture = At(m_BackgroundImages, i);
@@ -144,11 +143,7 @@ void RedLotteryUIForm::LoadBackgroundImages() {
                 data::GameRandom::Range(0, static_cast<int32_t>(LotteryPrizes::NumbersImages.size())))]);
         m_PictureNames[Index(i)] = name;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(name), std::nullopt,
-                            [self = engine::Ref<RedLotteryUIForm>(this), opening] {
-                                // The card may be gone by the time a picture arrives.
-                                const RedLotteryUIForm* card = self.Get();
-                                return card && card->m_OpeningSerial == opening;
-                            });
+                            StillThisOpening());
     }
 }
 

@@ -59,7 +59,7 @@ public:
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
 
-    // --- State, for the level and tests ---
+    // --- State, for the level and tests (IsUnlocked and UnlockedCount: MultiMaskLotteryCard) ---
     MaskType MaskTypeAt(int cell) const { return Valid(cell) ? m_MaskTypes[Index(cell)] : MaskType::None; }
     // The row drawn for the cell; nullptr when it has none.
     const data::RedLotteryDataTable* RowAt(int cell) const {

@@ -116,7 +116,6 @@ void YellowLotteryUIForm::ResetAllMasksImmediately() {
 }
 
 void YellowLotteryUIForm::LoadBackgroundImages() {
-    const uint64_t opening = m_OpeningSerial;
     for (int i = 0; i < MASK_COUNT; ++i) {
         engine::Image* picture = At(m_BackgroundImages, i);
         if (!picture) continue;
@@ -129,12 +128,7 @@ void YellowLotteryUIForm::LoadBackgroundImages() {
         }
         if (row->Path().empty()) continue;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(row->Path()),
-                            m_OriginalBackgroundColors[Index(i)],
-                            [self = engine::Ref<YellowLotteryUIForm>(this), opening] {
-                                // The card may be gone by the time a picture arrives.
-                                const YellowLotteryUIForm* card = self.Get();
-                                return card && card->m_OpeningSerial == opening;
-                            });
+                            m_OriginalBackgroundColors[Index(i)], StillThisOpening());
     }
 }
 

@@ -58,7 +58,7 @@ public:
 
     void UpdateProgressDisplay() override;
 
-    // --- State, for the level and tests ---
+    // --- State, for the level and tests (IsUnlocked: MultiMaskLotteryCard) ---
     const data::YellowLotteryDataTable* RowAt(int area) const {
         return Valid(area) && m_LotteryDataArray[Index(area)] ? &*m_LotteryDataArray[Index(area)] : nullptr;
     }
