@@ -1,7 +1,5 @@
 #include "screens/lottery/RedLotteryUIForm.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +8,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/core/FrameworkLog.h"
-#include "kit/tween/Tweens.h"
 #include "playfield/entity/InteractiveEntity.h"
 #include "scratch/mask/MaskBuffer.h"
 #include "screens/lottery/LotteryPrizes.h"
@@ -28,16 +25,9 @@ namespace {
 constexpr engine::Color32 kCoating{128, 128, 128, 255};
 constexpr float kCellInterval = 0.01f;
 const std::string kNoName;
-
-template <class T> T* At(const std::vector<engine::Ref<T>>& refs, int i) {
-    return i >= 0 && static_cast<size_t>(i) < refs.size() ? refs[static_cast<size_t>(i)].Get() : nullptr;
-}
 } // namespace
 
-RedLotteryUIForm::RedLotteryUIForm(const RedLotteryUIForm& o)
-    : ScrapeLotteryUIFormBase(o), m_BackgroundImages(o.m_BackgroundImages),
-      m_BackgroundMaskImages(o.m_BackgroundMaskImages), m_HighlightImages(o.m_HighlightImages),
-      m_RewardListText(o.m_RewardListText) {}
+RedLotteryUIForm::RedLotteryUIForm(const RedLotteryUIForm& o) : MultiMaskLotteryCard(o) {}
 
 RedLotteryUIForm::~RedLotteryUIForm() {
     // The finishing routines' cleanups reach this card's fields.
@@ -52,34 +42,18 @@ const std::string& RedLotteryUIForm::PictureNameAt(int cell) const {
 
 void RedLotteryUIForm::OnInit(const std::any& userData) {
     m_TextureSize = kTextureSize;
-    ScrapeLotteryUIFormBase::OnInit(userData);
-    m_UseWeightedScratching = true;
-    InitializeMultipleMasks(MASK_COUNT);
-    m_OriginalBackgroundColors.assign(MASK_COUNT, Color::White());
-    for (int i = 0; i < MASK_COUNT; ++i) {
-        if (engine::Image* picture = At(m_BackgroundImages, i))
-            m_OriginalBackgroundColors[Index(i)] = picture->GetColor();
-        if (engine::Image* glow = At(m_HighlightImages, i)) shell::UIExtension::SetColorAlpha(glow, 0.f);
-    }
+    MultiMaskLotteryCard::OnInit(userData);
 }
 
 void RedLotteryUIForm::OnOpen(const std::any& userData) {
-    ScrapeLotteryUIFormBase::OnOpen(userData);
-    ++m_OpeningSerial;
-    m_MaskUnlocked.fill(false);
+    MultiMaskLotteryCard::OnOpen(userData);
+    ResetUnlocks();
     for (int i = 0; i < MASK_COUNT; ++i) ResetMaskCounters(i);
-    m_UnlockedCount = 0;
     GenerateMaskTypes();
     ResetAllMasksImmediately();
     GenerateAllMasksImmediately();
     LoadBackgroundImages();
     UpdateRewardList();
-}
-
-void RedLotteryUIForm::OnClose(bool isShutdown, const std::any& userData) {
-    for (const auto& glow : m_HighlightImages)
-        if (engine::Image* image = glow.Get()) kit::Tweens::Kill(image);
-    ScrapeLotteryUIFormBase::OnClose(isShutdown, userData);
 }
 
 void RedLotteryUIForm::CheckRedCharm() {
@@ -149,7 +123,6 @@ void RedLotteryUIForm::GenerateAllMasksImmediately() {
 }
 
 void RedLotteryUIForm::LoadBackgroundImages() {
-    const uint64_t opening = m_OpeningSerial;
     for (int i = 0; i < MASK_COUNT; ++i) {
         m_PictureNames[Index(i)].clear();
         engine::Image* picture = At(m_BackgroundImages, i);
@@ -170,11 +143,7 @@ void RedLotteryUIForm::LoadBackgroundImages() {
                 data::GameRandom::Range(0, static_cast<int32_t>(LotteryPrizes::NumbersImages.size())))]);
         m_PictureNames[Index(i)] = name;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(name), std::nullopt,
-                            [self = engine::Ref<RedLotteryUIForm>(this), opening] {
-                                // The card may be gone by the time a picture arrives.
-                                const RedLotteryUIForm* card = self.Get();
-                                return card && card->m_OpeningSerial == opening;
-                            });
+                            StillThisOpening());
     }
 }
 
@@ -183,12 +152,6 @@ void RedLotteryUIForm::UpdateRewardList() {
 }
 
 // ---- cells --------------------------------------------------------------------------------
-
-void RedLotteryUIForm::UnlockMask(int cell) {
-    if (!Valid(cell) || m_MaskUnlocked[Index(cell)]) return;
-    m_MaskUnlocked[Index(cell)] = true;
-    ++m_UnlockedCount;
-}
 
 void RedLotteryUIForm::OnMaskProgressChanged(int maskIndex) {
     if (!Valid(maskIndex)) return;
@@ -222,39 +185,11 @@ engine::Routine RedLotteryUIForm::DelayedComplete() {
     OnClickClose();
 }
 
-engine::Routine RedLotteryUIForm::OnSingleMaskComplete(int maskIndex) {
-    if (!m_IsAutoMode) {
-        // The fade and the glow run together; the cell is cleared once both have ended.
-        auto left = std::make_shared<int>(2);
-        StartRoutine(LotteryCardViews::Counted(FadeOutMask(maskIndex), left));
-        StartRoutine(
-            LotteryCardViews::Counted(LotteryCardViews::FlashHighlight(At(m_HighlightImages, maskIndex)), left));
-        co_await engine::WaitUntil([left] { return *left <= 0; });
-        ClearMaskPixels(maskIndex);
-        CheckAllMasksCompleteForManualMode();
-        co_return;
-    }
-    ClearMaskPixels(maskIndex);
-    if (m_IsCompleted || m_MaskCompleted.empty()) co_return;
-    for (bool done : m_MaskCompleted)
-        if (!done) co_return;
-    OnLotteryComplete();
-    OnClickClose();
-}
-
 engine::Routine RedLotteryUIForm::FlashBackground(int maskIndex) {
     // The card's own per-cell finish replaces the base's, the only caller of this one.
     Log::Warning("RedLotteryUIForm.FlashBackground: 蒙版 {0} 的底板图片为 null，m_BackgroundImages.Length={1}",
                  maskIndex, static_cast<int>(m_BackgroundImages.size()));
     co_await engine::WaitSeconds(0.3f);
-}
-
-engine::Image* RedLotteryUIForm::GetBackgroundImage(int maskIndex) {
-    return Valid(maskIndex) ? At(m_BackgroundImages, maskIndex) : nullptr;
-}
-
-engine::Routine RedLotteryUIForm::FlashAllBackgrounds() {
-    co_await LotteryCardViews::FlashPictures(m_BackgroundImages, m_OriginalBackgroundColors, false);
 }
 
 // ---- settlement ---------------------------------------------------------------------------
@@ -284,39 +219,8 @@ void RedLotteryUIForm::OnLotteryComplete() {
 
 // ---- auto mode ----------------------------------------------------------------------------
 
-void RedLotteryUIForm::AutoComplete() {
-    if (m_IsCompleted) return;
-    m_IsAutoMode = true;
-    if (m_AutoScrapeRoutine) {
-        StopRoutine(m_AutoScrapeRoutine);
-        m_AutoScrapeRoutine = {};
-    }
-    m_AutoScrapeRoutine = StartRoutine(AutoScrapeAllMasksSequentially());
-}
-
-void RedLotteryUIForm::StopAutoMode() {
-    m_IsAutoMode = false;
-    if (m_AutoScrapeRoutine) {
-        StopRoutine(m_AutoScrapeRoutine);
-        m_AutoScrapeRoutine = {};
-    }
-    for (int i = 0; i < MASK_COUNT; ++i)
-        if (GetMaskProgress(i) >= UNLOCK_THRESHOLD) UnlockMask(i);
-    CheckAllMasksComplete();
-    ScrapeLotteryUIFormBase::StopAutoMode();
-}
-
-bool RedLotteryUIForm::OpenAndCheck(int cell) {
-    if (GetMaskProgress(cell) >= UNLOCK_THRESHOLD) UnlockMask(cell);
-    CheckAllMasksComplete();
-    return m_IsCompleted;
-}
-
 engine::Routine RedLotteryUIForm::AutoScrapeAllMasksSequentially() {
-    const uint64_t serial = ++m_AutoSerial;
-    engine::ScopeExit release([this, serial] {
-        if (m_AutoSerial == serial) m_AutoScrapeRoutine = {};
-    });
+    engine::ScopeExit release = ClaimAutoScrapeRoutine();
     const float e = m_BrushSize * m_BrushScale;
     if (m_IsShovelMode)
         co_await ShovelSweep(e);
@@ -372,25 +276,6 @@ engine::Routine RedLotteryUIForm::ShovelSweep(float e) {
         CheckAllMasksComplete();
         if (m_IsCompleted) co_return;
     }
-}
-
-// ---- prefab -------------------------------------------------------------------------------
-
-void RedLotteryUIForm::Deserialize(const nlohmann::json& data, engine::PrefabContext& context) {
-    ScrapeLotteryUIFormBase::Deserialize(data, context);
-    LotteryCardViews::ReadRefs(data, "m_BackgroundImages", context, m_BackgroundImages);
-    LotteryCardViews::ReadRefs(data, "m_BackgroundMaskImages", context, m_BackgroundMaskImages);
-    LotteryCardViews::ReadRefs(data, "m_HighlightImages", context, m_HighlightImages);
-    if (auto it = data.find("m_RewardListText"); it != data.end())
-        m_RewardListText = context.ResolveComponent<engine::Text>(*it);
-}
-
-void RedLotteryUIForm::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
-    ScrapeLotteryUIFormBase::OnCloned(remap);
-    LotteryCardViews::Remap(m_BackgroundImages, remap);
-    LotteryCardViews::Remap(m_BackgroundMaskImages, remap);
-    LotteryCardViews::Remap(m_HighlightImages, remap);
-    LotteryCardViews::Remap(m_RewardListText, remap);
 }
 
 } // namespace screens

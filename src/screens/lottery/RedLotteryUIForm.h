@@ -32,25 +32,19 @@
 //   (e / 300 × 0.5 + 1) × 0.01 s of real time, step e / 2 (e = brush × scale); in shovel mode the
 //   grid row by row, one stamp in each cell of the row per 0.005 s, step e × 0.15.
 //
-// Prefab fields: the base's ("m_MaskImages", 25), "m_BackgroundImages", "m_BackgroundMaskImages",
-// "m_HighlightImages" (25 Image refs each), "m_RewardListText" (Text).
+// Prefab fields: the base's ("m_MaskImages", 25), then MultiMaskLotteryCard's: "m_BackgroundImages",
+// "m_BackgroundMaskImages", "m_HighlightImages" (25 Image refs each), "m_RewardListText" (Text).
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "data/tables/rows/RedLotteryDataTable.h"
-#include "engine/core/Ref.h"
-#include "scratch/ScrapeLotteryUIFormBase.h"
 #include "screens/lottery/LotteryCardViews.h"
-
-namespace engine {
-class Image;
-class Text;
-} // namespace engine
+#include "screens/lottery/MultiMaskLotteryCard.h"
 
 namespace screens {
 
-class RedLotteryUIForm final : public scratch::ScrapeLotteryUIFormBase {
+class RedLotteryUIForm final : public MultiMaskLotteryCard {
 public:
     enum class MaskType { None = 0, Star = 1, Skull = 2 };
     static constexpr int MASK_COUNT = 25;
@@ -58,30 +52,21 @@ public:
     static constexpr float AUTO_COMPLETE_THRESHOLD = 0.999f;
     static constexpr int kTextureSize = 256;
 
-    RedLotteryUIForm() = default;
+    RedLotteryUIForm() : MultiMaskLotteryCard(MASK_COUNT, UNLOCK_THRESHOLD, false) {}
     RedLotteryUIForm(const RedLotteryUIForm& other);
     ~RedLotteryUIForm() override;
 
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
-    void OnClose(bool isShutdown, const std::any& userData) override;
 
-    void AutoComplete() override;
-    void StopAutoMode() override;
-
-    // --- State, for the level and tests ---
+    // --- State, for the level and tests (IsUnlocked and UnlockedCount: MultiMaskLotteryCard) ---
     MaskType MaskTypeAt(int cell) const { return Valid(cell) ? m_MaskTypes[Index(cell)] : MaskType::None; }
     // The row drawn for the cell; nullptr when it has none.
     const data::RedLotteryDataTable* RowAt(int cell) const {
         return Valid(cell) && m_LotteryDataArray[Index(cell)] ? &*m_LotteryDataArray[Index(cell)] : nullptr;
     }
-    bool IsUnlocked(int cell) const { return Valid(cell) && m_MaskUnlocked[Index(cell)]; }
-    int UnlockedCount() const { return m_UnlockedCount; }
     // The picture name chosen for the cell ("星星", "骷髅", "03" …); empty without one.
     const std::string& PictureNameAt(int cell) const;
-
-    void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
-    void OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) override;
 
 protected:
     float GetBaseBrushSize() override { return 10.f; }
@@ -91,11 +76,10 @@ protected:
     void GenerateMask() override {}
     scratch::WeightFormula GetWeightFormula() const override { return scratch::WeightFormula::CentrePower8; }
     void OnMaskProgressChanged(int maskIndex) override;
-    engine::Routine OnSingleMaskComplete(int maskIndex) override;
     engine::Routine FlashBackground(int maskIndex) override;
-    engine::Image* GetBackgroundImage(int maskIndex) override;
-    engine::Routine FlashAllBackgrounds() override;
     void OnLotteryComplete() override;
+    void CheckAllMasksComplete() override;
+    engine::Routine AutoScrapeAllMasksSequentially() override;
 
 private:
     static bool Valid(int cell) { return cell >= 0 && cell < MASK_COUNT; }
@@ -105,32 +89,16 @@ private:
     void GenerateAllMasksImmediately();
     void LoadBackgroundImages();
     void UpdateRewardList();
-    void UnlockMask(int cell);
-    void CheckAllMasksComplete();
     engine::Routine DelayedComplete();
-    engine::Routine AutoScrapeAllMasksSequentially();
     engine::Routine ShovelSweep(float e);
     engine::Routine CellSweep(float e);
-    // Opens the cell when it reached 0.8 and runs the full check; true when the card settled.
-    bool OpenAndCheck(int cell);
 
     static SpriteCache s_BackgroundSpriteCache;
-
-    // --- Editor data ---
-    std::vector<engine::Ref<engine::Image>> m_BackgroundImages;
-    std::vector<engine::Ref<engine::Image>> m_BackgroundMaskImages;
-    std::vector<engine::Ref<engine::Image>> m_HighlightImages;
-    engine::Ref<engine::Text> m_RewardListText;
 
     // --- Run-time state ---
     std::array<MaskType, MASK_COUNT> m_MaskTypes{};
     std::array<std::optional<data::RedLotteryDataTable>, MASK_COUNT> m_LotteryDataArray;
     std::array<std::string, MASK_COUNT> m_PictureNames;
-    std::array<bool, MASK_COUNT> m_MaskUnlocked{};
-    std::vector<engine::Color> m_OriginalBackgroundColors;
-    int m_UnlockedCount = 0;
-    uint64_t m_OpeningSerial = 0;
-    uint64_t m_AutoSerial = 0;
 };
 
 } // namespace screens

@@ -13,7 +13,6 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "framework/core/FrameworkLog.h"
-#include "kit/tween/Tweens.h"
 #include "playfield/entity/InteractiveEntity.h"
 #include "scratch/mask/AlphaThreshold.h"
 #include "scratch/mask/DiscShape.h"
@@ -36,10 +35,6 @@ constexpr engine::Color32 kDefaultCoating{128, 128, 128, 255};
 constexpr Color kTint{1.f, 1.f, 1.f, 0.4f};
 constexpr float kAreaInterval = 0.001f;
 
-template <class T> T* At(const std::vector<engine::Ref<T>>& refs, int i) {
-    return i >= 0 && static_cast<size_t>(i) < refs.size() ? refs[static_cast<size_t>(i)].Get() : nullptr;
-}
-
 std::shared_ptr<engine::Texture2D> ReadableCopy(const engine::Texture2D& source, std::string name) {
     auto copy = std::make_shared<engine::Texture2D>(source.Width(), source.Height(), std::move(name));
     copy->SetPixels(0, 0, source.Width(), source.Height(), source.Pixels().data());
@@ -49,9 +44,7 @@ std::shared_ptr<engine::Texture2D> ReadableCopy(const engine::Texture2D& source,
 } // namespace
 
 YellowLotteryUIForm::YellowLotteryUIForm(const YellowLotteryUIForm& o)
-    : ScrapeLotteryUIFormBase(o), m_ProgressTexts(o.m_ProgressTexts), m_BackgroundImages(o.m_BackgroundImages),
-      m_BackgroundMaskImages(o.m_BackgroundMaskImages), m_HighlightImages(o.m_HighlightImages),
-      m_RewardListText(o.m_RewardListText) {}
+    : MultiMaskLotteryCard(o), m_ProgressTexts(o.m_ProgressTexts) {}
 
 YellowLotteryUIForm::~YellowLotteryUIForm() {
     StopAllRoutines();
@@ -61,26 +54,17 @@ YellowLotteryUIForm::~YellowLotteryUIForm() {
 
 void YellowLotteryUIForm::OnInit(const std::any& userData) {
     // The base keeps the covers (CacheInitialMaskTextures) while the images still show them.
-    ScrapeLotteryUIFormBase::OnInit(userData);
-    m_UseWeightedScratching = true;
-    InitializeMultipleMasks(MASK_COUNT);
+    MultiMaskLotteryCard::OnInit(userData);
     m_ShowsMasks = true;
-    m_OriginalBackgroundColors.assign(MASK_COUNT, Color::White());
-    for (int i = 0; i < MASK_COUNT; ++i) {
-        if (engine::Image* picture = At(m_BackgroundImages, i))
-            m_OriginalBackgroundColors[Index(i)] = picture->GetColor();
-        if (engine::Image* glow = At(m_HighlightImages, i)) shell::UIExtension::SetColorAlpha(glow, 0.f);
-    }
 }
 
 void YellowLotteryUIForm::OnOpen(const std::any& userData) {
-    ScrapeLotteryUIFormBase::OnOpen(userData);
-    ++m_OpeningSerial;
+    MultiMaskLotteryCard::OnOpen(userData);
     if (MaskCount() < MASK_COUNT) {
         Log::Error("黄色彩票的多蒙版数组未初始化！OnInit可能失败了。");
         return;
     }
-    m_MaskUnlocked.fill(false);
+    ResetUnlocks();
     for (int i = 0; i < MASK_COUNT; ++i) ResetMaskCounters(i);
     GenerateRewardsForAllMasks();
     ResetAllMasksImmediately();
@@ -90,12 +74,6 @@ void YellowLotteryUIForm::OnOpen(const std::any& userData) {
     StartRoutine(CalculateWeightsOverFrames());
     for (int i = 0; i < MASK_COUNT; ++i) UpdateProgressDisplayForMask(i);
     UpdateRewardList();
-}
-
-void YellowLotteryUIForm::OnClose(bool isShutdown, const std::any& userData) {
-    for (const auto& glow : m_HighlightImages)
-        if (engine::Image* image = glow.Get()) kit::Tweens::Kill(image);
-    ScrapeLotteryUIFormBase::OnClose(isShutdown, userData);
 }
 
 void YellowLotteryUIForm::CheckRedCharm() {
@@ -138,7 +116,6 @@ void YellowLotteryUIForm::ResetAllMasksImmediately() {
 }
 
 void YellowLotteryUIForm::LoadBackgroundImages() {
-    const uint64_t opening = m_OpeningSerial;
     for (int i = 0; i < MASK_COUNT; ++i) {
         engine::Image* picture = At(m_BackgroundImages, i);
         if (!picture) continue;
@@ -151,12 +128,7 @@ void YellowLotteryUIForm::LoadBackgroundImages() {
         }
         if (row->Path().empty()) continue;
         PictureLoader::Show(s_BackgroundSpriteCache, picture, LotteryPrizes::PictureKey(row->Path()),
-                            m_OriginalBackgroundColors[Index(i)],
-                            [self = engine::Ref<YellowLotteryUIForm>(this), opening] {
-                                // The card may be gone by the time a picture arrives.
-                                const YellowLotteryUIForm* card = self.Get();
-                                return card && card->m_OpeningSerial == opening;
-                            });
+                            m_OriginalBackgroundColors[Index(i)], StillThisOpening());
     }
 }
 
@@ -265,10 +237,6 @@ void YellowLotteryUIForm::UpdateProgressDisplayForMask(int area) {
         text->SetText(LotteryPrizes::ProgressLabel(GetMaskProgress(area)));
 }
 
-void YellowLotteryUIForm::UnlockMask(int area) {
-    if (Valid(area)) m_MaskUnlocked[Index(area)] = true;
-}
-
 void YellowLotteryUIForm::OnMaskProgressChanged(int maskIndex) {
     if (!Valid(maskIndex)) return;
     UpdateProgressDisplayForMask(maskIndex);
@@ -289,37 +257,10 @@ void YellowLotteryUIForm::CheckAllMasksComplete() {
     OnClickClose();
 }
 
-engine::Routine YellowLotteryUIForm::OnSingleMaskComplete(int maskIndex) {
-    if (!m_IsAutoMode) {
-        auto left = std::make_shared<int>(2);
-        StartRoutine(LotteryCardViews::Counted(FadeOutMask(maskIndex), left));
-        StartRoutine(
-            LotteryCardViews::Counted(LotteryCardViews::FlashHighlight(At(m_HighlightImages, maskIndex)), left));
-        co_await engine::WaitUntil([left] { return *left <= 0; });
-        ClearMaskPixels(maskIndex);
-        CheckAllMasksCompleteForManualMode();
-        co_return;
-    }
-    ClearMaskPixels(maskIndex);
-    if (m_IsCompleted || m_MaskCompleted.empty()) co_return;
-    for (bool done : m_MaskCompleted)
-        if (!done) co_return;
-    OnLotteryComplete();
-    OnClickClose();
-}
-
 engine::Routine YellowLotteryUIForm::FlashBackground(int maskIndex) {
     // The card's own per-area finish replaces the base's, the only caller of this one.
     Log::Warning("YellowLotteryUIForm.FlashBackground: 蒙版 {0} 的底板图片为 null", maskIndex);
     co_await engine::WaitSeconds(0.3f);
-}
-
-engine::Image* YellowLotteryUIForm::GetBackgroundImage(int maskIndex) {
-    return Valid(maskIndex) ? At(m_BackgroundImages, maskIndex) : nullptr;
-}
-
-engine::Routine YellowLotteryUIForm::FlashAllBackgrounds() {
-    co_await LotteryCardViews::FlashPictures(m_BackgroundImages, m_OriginalBackgroundColors, true);
 }
 
 // ---- settlement ---------------------------------------------------------------------------
@@ -349,39 +290,8 @@ void YellowLotteryUIForm::OnLotteryComplete() {
 
 // ---- auto mode ----------------------------------------------------------------------------
 
-void YellowLotteryUIForm::AutoComplete() {
-    if (m_IsCompleted) return;
-    m_IsAutoMode = true;
-    if (m_AutoScrapeRoutine) {
-        StopRoutine(m_AutoScrapeRoutine);
-        m_AutoScrapeRoutine = {};
-    }
-    m_AutoScrapeRoutine = StartRoutine(AutoScrapeAllMasksSequentially());
-}
-
-void YellowLotteryUIForm::StopAutoMode() {
-    m_IsAutoMode = false;
-    if (m_AutoScrapeRoutine) {
-        StopRoutine(m_AutoScrapeRoutine);
-        m_AutoScrapeRoutine = {};
-    }
-    for (int i = 0; i < MASK_COUNT; ++i)
-        if (GetMaskProgress(i) >= UNLOCK_THRESHOLD) UnlockMask(i);
-    CheckAllMasksComplete();
-    ScrapeLotteryUIFormBase::StopAutoMode();
-}
-
-bool YellowLotteryUIForm::OpenAndCheck(int area) {
-    if (GetMaskProgress(area) >= UNLOCK_THRESHOLD) UnlockMask(area);
-    CheckAllMasksComplete();
-    return m_IsCompleted;
-}
-
 engine::Routine YellowLotteryUIForm::AutoScrapeAllMasksSequentially() {
-    const uint64_t serial = ++m_AutoSerial;
-    engine::ScopeExit release([this, serial] {
-        if (m_AutoSerial == serial) m_AutoScrapeRoutine = {};
-    });
+    engine::ScopeExit release = ClaimAutoScrapeRoutine();
     const float e = m_BrushSize * m_BrushScale;
     const int step = std::max(1, RoundHalfEven(e / 2.f));
     const float interval = (e / 300.f * 0.5f + 1.f) * kAreaInterval;
@@ -415,23 +325,12 @@ engine::Routine YellowLotteryUIForm::AutoScrapeAllMasksSequentially() {
 
 // ---- prefab -------------------------------------------------------------------------------
 
-void YellowLotteryUIForm::Deserialize(const nlohmann::json& data, engine::PrefabContext& context) {
-    ScrapeLotteryUIFormBase::Deserialize(data, context);
+void YellowLotteryUIForm::ReadOwnRefs(const nlohmann::json& data, engine::PrefabContext& context) {
     LotteryCardViews::ReadRefs(data, "m_ProgressTexts", context, m_ProgressTexts);
-    LotteryCardViews::ReadRefs(data, "m_BackgroundImages", context, m_BackgroundImages);
-    LotteryCardViews::ReadRefs(data, "m_BackgroundMaskImages", context, m_BackgroundMaskImages);
-    LotteryCardViews::ReadRefs(data, "m_HighlightImages", context, m_HighlightImages);
-    if (auto it = data.find("m_RewardListText"); it != data.end())
-        m_RewardListText = context.ResolveComponent<engine::Text>(*it);
 }
 
-void YellowLotteryUIForm::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
-    ScrapeLotteryUIFormBase::OnCloned(remap);
+void YellowLotteryUIForm::RemapOwnRefs(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     LotteryCardViews::Remap(m_ProgressTexts, remap);
-    LotteryCardViews::Remap(m_BackgroundImages, remap);
-    LotteryCardViews::Remap(m_BackgroundMaskImages, remap);
-    LotteryCardViews::Remap(m_HighlightImages, remap);
-    LotteryCardViews::Remap(m_RewardListText, remap);
 }
 
 } // namespace screens

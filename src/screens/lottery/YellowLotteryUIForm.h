@@ -29,8 +29,8 @@
 //   (e / 300 × 0.5 + 1) × 0.001 s of real time, step e / 2 (e = brush × scale).
 //
 // Prefab fields: the base's ("m_MaskImages", 5, showing the covers), "m_ProgressTexts" (5 Text),
-// "m_BackgroundImages", "m_BackgroundMaskImages", "m_HighlightImages" (5 Image each),
-// "m_RewardListText" (Text).
+// then MultiMaskLotteryCard's: "m_BackgroundImages", "m_BackgroundMaskImages", "m_HighlightImages"
+// (5 Image each), "m_RewardListText" (Text).
 #include <array>
 #include <map>
 #include <memory>
@@ -38,34 +38,30 @@
 #include <vector>
 
 #include "data/tables/rows/YellowLotteryDataTable.h"
-#include "scratch/ScrapeLotteryUIFormBase.h"
 #include "screens/lottery/LotteryCardViews.h"
+#include "screens/lottery/MultiMaskLotteryCard.h"
 
 namespace screens {
 
-class YellowLotteryUIForm final : public scratch::ScrapeLotteryUIFormBase {
+class YellowLotteryUIForm final : public MultiMaskLotteryCard {
 public:
     static constexpr int MASK_COUNT = 5;
     static constexpr float UNLOCK_THRESHOLD = 0.8f;
     static constexpr float AUTO_COMPLETE_THRESHOLD = 0.999f;
 
-    YellowLotteryUIForm() = default;
+    YellowLotteryUIForm() : MultiMaskLotteryCard(MASK_COUNT, UNLOCK_THRESHOLD, true) {}
     YellowLotteryUIForm(const YellowLotteryUIForm& other);
     ~YellowLotteryUIForm() override;
 
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
-    void OnClose(bool isShutdown, const std::any& userData) override;
 
-    void AutoComplete() override;
-    void StopAutoMode() override;
     void UpdateProgressDisplay() override;
 
-    // --- State, for the level and tests ---
+    // --- State, for the level and tests (IsUnlocked: MultiMaskLotteryCard) ---
     const data::YellowLotteryDataTable* RowAt(int area) const {
         return Valid(area) && m_LotteryDataArray[Index(area)] ? &*m_LotteryDataArray[Index(area)] : nullptr;
     }
-    bool IsUnlocked(int area) const { return Valid(area) && m_MaskUnlocked[Index(area)]; }
     // The readable copy of an area's cover taken at init; nullptr without one.
     const engine::Texture2D* OriginalCover(int area) const {
         return Valid(area) ? m_OriginalMaskTextures[Index(area)].get() : nullptr;
@@ -73,9 +69,6 @@ public:
     // The top row of an area's coating holding a covered pixel; −1 in shovel mode, for an invalid
     // area or when there is none.
     int FindPatternStartYForMask(int area);
-
-    void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
-    void OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) override;
 
 protected:
     float GetBaseBrushSize() override { return 15.f; }
@@ -86,11 +79,12 @@ protected:
     scratch::WeightFormula GetWeightFormula() const override { return scratch::WeightFormula::CentrePower8; }
     void CacheInitialMaskTextures() override;
     void OnMaskProgressChanged(int maskIndex) override;
-    engine::Routine OnSingleMaskComplete(int maskIndex) override;
     engine::Routine FlashBackground(int maskIndex) override;
-    engine::Image* GetBackgroundImage(int maskIndex) override;
-    engine::Routine FlashAllBackgrounds() override;
     void OnLotteryComplete() override;
+    void CheckAllMasksComplete() override;
+    engine::Routine AutoScrapeAllMasksSequentially() override;
+    void ReadOwnRefs(const nlohmann::json& data, engine::PrefabContext& context) override;
+    void RemapOwnRefs(const std::function<engine::ObjectId(engine::ObjectId)>& remap) override;
 
 private:
     static bool Valid(int area) { return area >= 0 && area < MASK_COUNT; }
@@ -104,30 +98,18 @@ private:
     engine::Routine CalculateWeightsOverFrames();
     void UpdateProgressDisplayForMask(int area);
     void UpdateRewardList();
-    void UnlockMask(int area);
-    void CheckAllMasksComplete();
-    bool OpenAndCheck(int area);
-    engine::Routine AutoScrapeAllMasksSequentially();
 
     static SpriteCache s_BackgroundSpriteCache;
     static std::map<std::string, std::shared_ptr<engine::Texture2D>> s_MaskTextureCache;
 
     // --- Editor data ---
     std::vector<engine::Ref<engine::Text>> m_ProgressTexts;
-    std::vector<engine::Ref<engine::Image>> m_BackgroundImages;
-    std::vector<engine::Ref<engine::Image>> m_BackgroundMaskImages;
-    std::vector<engine::Ref<engine::Image>> m_HighlightImages;
-    engine::Ref<engine::Text> m_RewardListText;
 
     // --- Run-time state ---
     std::array<std::optional<data::YellowLotteryDataTable>, MASK_COUNT> m_LotteryDataArray;
-    std::array<bool, MASK_COUNT> m_MaskUnlocked{};
-    std::vector<engine::Color> m_OriginalBackgroundColors;
     std::array<std::shared_ptr<engine::Texture2D>, MASK_COUNT> m_OriginalMaskTextures;
     // The mask images show the masks now, no longer the covers.
     bool m_ShowsMasks = false;
-    uint64_t m_OpeningSerial = 0;
-    uint64_t m_AutoSerial = 0;
 };
 
 } // namespace screens
