@@ -30,6 +30,7 @@
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/ui/UIExtension.h"
 #include "startup/host/StartupTypes.h"
+#include "support/FormsTestSupport.h"
 #include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
 
@@ -55,25 +56,11 @@ protected:
         framework_test::AddOnChild<framework::ResourceComponent>(root, "Resource");
         auto* tables = framework_test::AddOnChild<framework::DataTableComponent>(root, "DataTable");
         framework_test::AddOnChild<shell::VariablePoolComponent>(root, "VariablePool");
-        ui = framework_test::AddOnChild<framework::UIComponent>(root, "UI");
-        engine::PrefabContext context(nullptr);
-        ui->Deserialize(nlohmann::json{{"uiGroupHelperTypeName", "CustomUIGroupHelper"}}, context);
-        engine::GameObject::Create("Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect)
-            ->AddComponent<engine::Canvas>();
-        // The warm kitchen behind the form.
-        engine::GameObject* background =
-            engine::GameObject::Create("Background", nullptr, engine::GameObject::TransformKind::Rect);
-        background->AddComponent<engine::Canvas>()->SetSortingOrder(-100);
-        engine::GameObject* fill =
-            engine::GameObject::Create("Fill", background->GetTransform(), engine::GameObject::TransformKind::Rect);
-        fill->GetRectTransform()->StretchToParent();
-        fill->AddComponent<engine::Image>()->SetSprite(
-            engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Background/warm.png"));
+        ui = forms_test::AddGameUI(root);
+        forms_test::AddWarmBackdrop();
         data::DataTableExtension::LoadDataTable(*tables, "UITable", "", false, nullptr);
         data::DataTableExtension::LoadDataTable(*tables, "UIGroupTable", "", false, nullptr);
-        ui->AddUIGroup("UIForm", 100);
-        ui->AddUIGroup("Dialog", 200);
-        ui->AddUIGroup("Tips", 300);
+        forms_test::AddGameUIGroups(*ui);
         Frames(1);
     }
 

@@ -43,6 +43,7 @@
 #include "shell/params/VariablePoolComponent.h"
 #include "shell/ui/UIExtension.h"
 #include "startup/host/StartupTypes.h"
+#include "support/FormsTestSupport.h"
 #include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
 #include "support/ShellTestSupport.h"
@@ -75,20 +76,14 @@ protected:
         framework_test::AddOnChild<framework::SettingComponent>(root, "Setting");
         auto* config = framework_test::AddOnChild<framework::ConfigComponent>(root, "Config");
         registry = framework_test::AddOnChild<shell::DataModelComponent>(root, "DataModel");
-        ui = framework_test::AddOnChild<framework::UIComponent>(root, "UI");
-        engine::PrefabContext context(nullptr);
-        ui->Deserialize(nlohmann::json{{"uiGroupHelperTypeName", "CustomUIGroupHelper"}}, context);
-        engine::GameObject::Create("Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect)
-            ->AddComponent<engine::Canvas>();
+        ui = forms_test::AddGameUI(root);
         entities->AddEntityGroup("Item", 60, 64, 120, 0);
         data::ConfigExtension::LoadConfig(*config, "GameConfig", "", false, nullptr);
         for (const char* name : {"UITable", "UIGroupTable", "GameProgressTable", "UpgradeTable", "LuckyCharmsTable",
                                  "PaintedEggsDataTable", "EggsMysteryGiftsTable", "OnlineRewardsTable",
                                  "SignInDataTable", "AuctionDataTable"})
             data::DataTableExtension::LoadDataTable(*tables, name, "", false, nullptr);
-        ui->AddUIGroup("UIForm", 100);
-        ui->AddUIGroup("Dialog", 200);
-        ui->AddUIGroup("Tips", 300);
+        forms_test::AddGameUIGroups(*ui);
         BuildKitchen();
         Frames(3);
     }

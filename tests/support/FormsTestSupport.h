@@ -10,6 +10,8 @@
 #include "engine/assets/Serialization.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/datatable/DataTableComponent.h"
 #include "framework/entity/EntityComponent.h"
@@ -26,6 +28,36 @@
 #include "support/TestSupport.h"
 
 namespace forms_test {
+
+// The game's UI component on its own child of root: the UI-group helper the launch scene names and
+// an overlay canvas for the forms. Its groups come with AddGameUIGroups, once the tables are in.
+inline framework::UIComponent* AddGameUI(engine::GameObject* root) {
+    auto* ui = framework_test::AddOnChild<framework::UIComponent>(root, "UI");
+    engine::PrefabContext context(nullptr);
+    ui->Deserialize(nlohmann::json{{"uiGroupHelperTypeName", "CustomUIGroupHelper"}}, context);
+    engine::GameObject::Create("Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect)
+        ->AddComponent<engine::Canvas>();
+    return ui;
+}
+
+// The three groups of the shipped UI-group table, in its order and depths.
+inline void AddGameUIGroups(framework::UIComponent& ui) {
+    ui.AddUIGroup("UIForm", 100);
+    ui.AddUIGroup("Dialog", 200);
+    ui.AddUIGroup("Tips", 300);
+}
+
+// The warm kitchen wall behind a form, on a canvas of its own under every other one.
+inline void AddWarmBackdrop() {
+    engine::GameObject* background =
+        engine::GameObject::Create("Background", nullptr, engine::GameObject::TransformKind::Rect);
+    background->AddComponent<engine::Canvas>()->SetSortingOrder(-100);
+    engine::GameObject* fill =
+        engine::GameObject::Create("Fill", background->GetTransform(), engine::GameObject::TransformKind::Rect);
+    fill->GetRectTransform()->StretchToParent();
+    fill->AddComponent<engine::Image>()->SetSprite(
+        engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Background/warm.png"));
+}
 
 // The simplest form asset: a rectangle with the form base and nothing to animate.
 inline std::string PlainForm(const std::string& name, const std::string& logic = "UIFormBase") {
@@ -53,9 +85,7 @@ protected:
                      ->AddComponent<engine::Canvas>();
         data::DataTableExtension::LoadDataTable(*tables, "UITable", "", false, nullptr);
         data::DataTableExtension::LoadDataTable(*tables, "UIGroupTable", "", false, nullptr);
-        ui->AddUIGroup("UIForm", 100);
-        ui->AddUIGroup("Dialog", 200);
-        ui->AddUIGroup("Tips", 300);
+        AddGameUIGroups(*ui);
         for (const char* name : {"MenuUIForm", "GameUIForm", "Topbar", "SettingDialog", "CommonDialog",
                                  "LanguagesDialog", "ToastTips", "UpgradeUIForm"})
             assets.Write(std::string("Prefabs/UI/") + name + ".prefab", PlainForm(name));

@@ -25,6 +25,7 @@
 #include "shell/ui/UIExtension.h"
 #include "shell/ui/UIFormBase.h"
 #include "startup/host/StartupTypes.h"
+#include "support/FormsTestSupport.h"
 #include "support/FrameworkTestSupport.h"
 #include "support/HeadlessScreen.h"
 
@@ -117,25 +118,11 @@ protected:
         framework_test::AddOnChild<framework::ResourceComponent>(root, "Resource");
         auto* tables = framework_test::AddOnChild<framework::DataTableComponent>(root, "DataTable");
         framework_test::AddOnChild<VariablePoolComponent>(root, "VariablePool");
-        ui = framework_test::AddOnChild<framework::UIComponent>(root, "UI");
-        engine::PrefabContext context(nullptr);
-        ui->Deserialize(nlohmann::json{{"uiGroupHelperTypeName", "CustomUIGroupHelper"}}, context);
-        engine::GameObject::Create("Canvas", ui->GetTransform(), engine::GameObject::TransformKind::Rect)
-            ->AddComponent<engine::Canvas>();
-        engine::GameObject* background =
-            engine::GameObject::Create("Background", nullptr, engine::GameObject::TransformKind::Rect);
-        auto* bg = background->AddComponent<engine::Canvas>();
-        bg->SetSortingOrder(-100);
-        engine::GameObject* fill =
-            engine::GameObject::Create("Fill", background->GetTransform(), engine::GameObject::TransformKind::Rect);
-        fill->GetRectTransform()->StretchToParent();
-        fill->AddComponent<engine::Image>()->SetSprite(
-            engine::Sprite::LoadAsset("Assets/ZIVAvav/Sprites/Background/warm.png"));
+        ui = forms_test::AddGameUI(root);
+        forms_test::AddWarmBackdrop();
         data::DataTableExtension::LoadDataTable(*tables, "UITable", "", false, nullptr);
         data::DataTableExtension::LoadDataTable(*tables, "UIGroupTable", "", false, nullptr);
-        ui->AddUIGroup("UIForm", 100);
-        ui->AddUIGroup("Dialog", 200);
-        ui->AddUIGroup("Tips", 300);
+        forms_test::AddGameUIGroups(*ui);
         Frames(1);
     }
 
