@@ -62,6 +62,17 @@ EntityParams* ItemBag(Vector3 position, Vector3 rotation, float scale, int32_t s
     return bag;
 }
 
+// What an egg drew from the pool, as its show bag carries it.
+void SetEggDraw(EntityParams* bag, int32_t dataId, int32_t poolIndex, int64_t cycleId, int32_t coinAmount,
+                int32_t giftId, int32_t itemId) {
+    bag->Set<int32_t>(PaintedEggsEntity::P_EggDataId, dataId);
+    bag->Set<int32_t>(PaintedEggsEntity::P_EggPoolIndex, poolIndex);
+    bag->Set<int64_t>(PaintedEggsEntity::P_EggCycleId, cycleId);
+    bag->Set<int32_t>(PaintedEggsEntity::P_EggRandomCoinAmount, coinAmount);
+    bag->Set<int32_t>(PaintedEggsEntity::P_EggMysteryGiftId, giftId);
+    bag->Set<int32_t>(PaintedEggsEntity::P_ItemId, itemId);
+}
+
 data::SceneItemType LotteryItemTypeOf(std::string_view lotteryType) {
     if (lotteryType == "YellowLottery") return data::SceneItemType::YellowLottery;
     if (lotteryType == "RedLottery") return data::SceneItemType::RedLottery;
@@ -131,15 +142,13 @@ void LevelEntity::OnHide(bool isShutdown, const std::any& userData) {
     m_FocusedPlateFormId = 0;
     m_IsAutoMode = false;
     m_AutoCheckTimer = 0.f;
-    m_CurrentAutoEntityId = 0;
-    m_CurrentAutoUIFormId = 0;
-    m_LastAutoUIFormId = 0;
     EntityBase::OnHide(isShutdown, userData);
 }
 
 void LevelEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     EntityBase::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (!CurrentFocusedPlate() && engine::Input::GetMouseButtonDown(0)) SelectTopEntity();
+    // The pointer first: the focused plate is looked up by id, only on a press.
+    if (engine::Input::GetMouseButtonDown(0) && !CurrentFocusedPlate()) SelectTopEntity();
     if constexpr (kDeveloperKeysBuiltIn) HandleDeveloperKeys();
     if (m_IsAutoMode) {
         m_AutoCheckTimer += realElapseSeconds;
@@ -185,12 +194,8 @@ void LevelEntity::RestoreSceneItems() {
                 const std::string asset =
                     item.EggPrefabPath && !item.EggPrefabPath->empty() ? *item.EggPrefabPath : kDefaultEggAsset;
                 EntityParams* bag = ItemBag(item.Position, item.Rotation, kEggScale, item.SortingOrder);
-                bag->Set<int32_t>(PaintedEggsEntity::P_EggDataId, item.EggDataId);
-                bag->Set<int32_t>(PaintedEggsEntity::P_EggPoolIndex, item.EggPoolIndex);
-                bag->Set<int64_t>(PaintedEggsEntity::P_EggCycleId, item.EggCycleId);
-                bag->Set<int32_t>(PaintedEggsEntity::P_EggRandomCoinAmount, item.EggRandomCoinAmount);
-                bag->Set<int32_t>(PaintedEggsEntity::P_EggMysteryGiftId, item.EggMysteryGiftId);
-                bag->Set<int32_t>(PaintedEggsEntity::P_ItemId, item.ItemId);
+                SetEggDraw(bag, item.EggDataId, item.EggPoolIndex, item.EggCycleId, item.EggRandomCoinAmount,
+                           item.EggMysteryGiftId, item.ItemId);
                 bag->Set(InteractiveEntity::P_PresetRotation, item.Rotation);
                 bag->Set(InteractiveEntity::P_JumpTargetPos, item.Position);
                 EntityExtension::ShowEntity<PaintedEggsEntity>(entities, asset, shell::Const::EntityGroup::Item, bag);
@@ -318,13 +323,8 @@ bool LevelEntity::SpawnPaintedEggs() {
                      .ItemId;
     if (!entities) return true;
     EntityParams* bag = ItemBag(kItemStartPosition, Vector3{}, kEggScale, order);
-    bag->Set<int32_t>(PaintedEggsEntity::P_EggDataId, row->Id());
-    bag->Set<int32_t>(PaintedEggsEntity::P_EggPoolIndex, poolIndex);
-    bag->Set<int64_t>(PaintedEggsEntity::P_EggCycleId, cycleId);
-    bag->Set<int32_t>(PaintedEggsEntity::P_EggRandomCoinAmount, coinAmount);
-    bag->Set<int32_t>(PaintedEggsEntity::P_EggMysteryGiftId, giftId);
+    SetEggDraw(bag, row->Id(), poolIndex, cycleId, coinAmount, giftId, itemId);
     bag->Set(InteractiveEntity::P_JumpTargetPos, target);
-    bag->Set<int32_t>(PaintedEggsEntity::P_ItemId, itemId);
     bag->Set(InteractiveEntity::P_PresetRotation, Vector3{});
     EntityExtension::ShowEntity<PaintedEggsEntity>(entities, asset, shell::Const::EntityGroup::Item, bag);
     return true;
@@ -333,8 +333,6 @@ bool LevelEntity::SpawnPaintedEggs() {
 void LevelEntity::ClearPaintedEggsEntities() {
     framework::EntityComponent* entities = shell::fw::Entity();
     if (!entities) return;
-    if (m_CurrentAutoEntityId != 0 && EntityExtension::GetEntity<PaintedEggsEntity>(entities, m_CurrentAutoEntityId))
-        m_CurrentAutoEntityId = 0;
     framework::EntityGroup* group = entities->GetEntityGroup(shell::EnumMemberName(shell::Const::EntityGroup::Item));
     if (!group) return;
     for (framework::Entity* entity : group->GetAllEntities())
@@ -458,11 +456,6 @@ void LevelEntity::OnGameplayEvent(const void*, const framework::GameEventArgs& e
     case shell::GameplayEventType::PlateCleaned:
         OnPlateCleaned();
         return;
-    case shell::GameplayEventType::LotteryCompleted:
-        m_CurrentAutoUIFormId = 0;
-        m_LastAutoUIFormId = 0;
-        m_CurrentAutoEntityId = 0;
-        return;
     default:
         return;
     }
@@ -476,9 +469,6 @@ void LevelEntity::OnPlateCleaned() {
         progress->SetTotalCleanedPlates(m_TotalCleanedPlates);
         progress->Save();
     }
-    m_CurrentAutoUIFormId = 0;
-    m_LastAutoUIFormId = 0;
-    m_CurrentAutoEntityId = 0;
 }
 
 void LevelEntity::OnPlayerDataChanged(const void*, const framework::GameEventArgs& e) {

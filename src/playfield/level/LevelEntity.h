@@ -11,7 +11,7 @@
 //   the four handlers subscribed; the table's alpha 1 when the green lottery is unlocked, else 0.
 //   Hide: the fade killed; the handlers unsubscribed; the focus, the restore flag and the worker
 //   cat's id forgotten, so that a pooled level shown again restores the table from the records
-//   (the menu hides every item before it shows the level); auto mode off with its bookkeeping;
+//   (the menu hides every item before it shows the level); auto mode off and its timer reset;
 //   the entity base's.
 //
 // [SECTION] Restore: the table-items model checks its list, then every record is shown where it
@@ -196,9 +196,6 @@ private:
     bool m_IsAutoMode = false;
     float m_AutoCheckInterval = 0.5f;
     float m_AutoCheckTimer = 0.f;
-    int m_CurrentAutoEntityId = 0;
-    int m_CurrentAutoUIFormId = 0;
-    int m_LastAutoUIFormId = 0;
 
     // The washing form opened for the focused plate (serial id, 0 = none).
     int m_FocusedPlateFormId = 0;
