@@ -68,6 +68,18 @@ protected:
         data::DataTableExtension::LoadDataTable(*tables, "PlateData", "", false, nullptr);
         Settle();
     }
+    // With one plate row, the level (logic T) shown, its first plate landed in the middle and
+    // touched there.
+    template <class T = LevelEntity> T* ShowLevelAndTouchItsPlate() {
+        UsePlateRows("\t1\t\t0\t100\t0\t0\n");
+        T* level = ShowLevel<T>();
+        if (!level) return nullptr;
+        level->SpawnPlate();
+        Step(40);
+        TouchWorld(0, 0);
+        Settle();
+        return level;
+    }
     const SceneItemInfo& LastRecord() { return Items()->SceneItems().back(); }
     // A shown card of that order at a world point, as the level would restore it.
     LotteryEntity* CardAt(Vector3 at, int order) {
@@ -415,13 +427,8 @@ TEST_F(LevelEntityTest, APickedPlateHoldsTheTouchesUntilItsFormClosesWithoutACle
 TEST_F(LevelEntityTest, AWashingFormThatFailsToLoadLeavesThePlatePickable) {
     log.ExpectError("ScrapePlateUIForm");
     assets.Write("Prefabs/UI/ScrapePlateUIForm.prefab", "{ not a form");
-    UsePlateRows("\t1\t\t0\t100\t0\t0\n");
-    LevelEntity* level = ShowLevel();
+    LevelEntity* level = ShowLevelAndTouchItsPlate();
     ASSERT_NE(level, nullptr);
-    level->SpawnPlate();
-    Step(40);
-    TouchWorld(0, 0);
-    Settle();
     EXPECT_TRUE(FormsOf("ScrapePlateUIForm").empty());
     EXPECT_EQ(level->CurrentFocusedPlate(), nullptr);
     ASSERT_EQ(Shown<PlateEntity>().size(), 1u);
@@ -429,13 +436,8 @@ TEST_F(LevelEntityTest, AWashingFormThatFailsToLoadLeavesThePlatePickable) {
 }
 
 TEST_F(LevelEntityTest, AnotherFormClosingLeavesTheFocusedPlateAlone) {
-    UsePlateRows("\t1\t\t0\t100\t0\t0\n");
-    LevelEntity* level = ShowLevel();
+    LevelEntity* level = ShowLevelAndTouchItsPlate();
     ASSERT_NE(level, nullptr);
-    level->SpawnPlate();
-    Step(40);
-    TouchWorld(0, 0);
-    Settle();
     ASSERT_NE(level->CurrentFocusedPlate(), nullptr);
     const int other = playfield::OpenForm(shell::UIViews::FeedWorkerCatDialog, shell::UIParams::Create());
     Settle();
@@ -469,13 +471,8 @@ TEST_F(LevelEntityTest, ALevelHiddenAndShownAgainRestoresTheTableAndItsCat) {
 }
 
 TEST_F(LevelEntityTest, TheAutoStepAndTheCharmsRunOnRealTimeWhileAPlateIsFocused) {
-    UsePlateRows("\t1\t\t0\t100\t0\t0\n");
-    auto* level = ShowLevel<CountingLevel>();
+    auto* level = ShowLevelAndTouchItsPlate<CountingLevel>();
     ASSERT_NE(level, nullptr);
-    level->SpawnPlate();
-    Step(40);
-    TouchWorld(0, 0);
-    Settle();
     ASSERT_NE(level->CurrentFocusedPlate(), nullptr);
     auto* charms = registry->GetOrCreate<data::LuckyCharmsDataModel>();
     charms->ActivateCharm(1, "Green", 5, 60.f, data::LuckyCharmQuality::Green);
