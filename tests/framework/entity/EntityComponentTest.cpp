@@ -96,6 +96,13 @@ protected:
         engine::PrefabLoader::ClearCache();
     }
 
+    // Two frames, then as many more as the loads still need: the resource component serves its
+    // queue within a time budget, so a busy machine spreads the loads over more frames.
+    void StepLoads() {
+        Step(2);
+        for (int i = 0; i < 120 && !entities->GetAllLoadingEntityIds().empty(); ++i) Step();
+    }
+
     framework_test::TempAssetRoot assets;
     engine::GameObject* root = nullptr;
     EventComponent* events = nullptr;
@@ -107,7 +114,7 @@ TEST_F(EntityComponentTest, AnEntityShowsUnderTheCallersIdOnceItsAssetHasLoaded)
     entities->ShowEntity<PlainLogic>(41, kFish, "Effect");
     EXPECT_TRUE(entities->IsLoadingEntity(41));
     EXPECT_FALSE(entities->HasEntity(41));
-    Step(2);
+    StepLoads();
     ASSERT_TRUE(entities->HasEntity(41));
     Entity* fish = entities->GetEntity(41);
     EXPECT_EQ(fish->EntityAssetName(), kFish);
@@ -123,7 +130,7 @@ TEST_F(EntityComponentTest, AnEntityShowsUnderTheCallersIdOnceItsAssetHasLoaded)
 
 TEST_F(EntityComponentTest, AHiddenInstanceComesBackWithTheLogicOfTheNextShow) {
     entities->ShowEntity<PlainLogic>(1, kFish, "Effect");
-    Step(2);
+    StepLoads();
     engine::GameObject* instance = entities->GetEntity(1)->Handle();
     entities->HideEntity(1);
     EXPECT_FALSE(instance->ActiveSelf());
@@ -159,7 +166,7 @@ TEST_F(EntityComponentTest, AnEntityHiddenWhileLoadingNeverShows) {
 TEST_F(EntityComponentTest, HidingAParentHidesItsChildrenFirst) {
     entities->ShowEntity<PlainLogic>(1, kCat, "Effect");
     entities->ShowEntity<PlainLogic>(2, kFish, "Effect");
-    Step(2);
+    StepLoads();
     entities->AttachEntity(2, 1, entities->GetEntity(1)->Handle()->GetTransform()->Find("Paw"));
     EXPECT_EQ(entities->GetParentEntity(2), entities->GetEntity(1));
     EXPECT_EQ(entities->GetEntity(2)->Handle()->GetTransform()->GetParent()->GetName(), "Paw");
@@ -168,7 +175,7 @@ TEST_F(EntityComponentTest, HidingAParentHidesItsChildrenFirst) {
     heard.clear();
     entities->HideEntity(1);
     EXPECT_EQ(g_Trace, (std::vector<std::string>{"plain 2 detach from Cat", "plain 2 hide", "plain 1 hide"}));
-    Step(2);
+    StepLoads();
     EXPECT_EQ(heard, (std::vector<std::string>{"hidden 2", "hidden 1"}));
     EXPECT_FALSE(entities->HasEntity(2));
 }
@@ -178,20 +185,20 @@ TEST_F(EntityComponentTest, BadShowsAndHidesThrowTheFrameworkError) {
     EXPECT_THROW(entities->ShowEntity<PlainLogic>(1, kFish, "Effect"), FrameworkError);
     EXPECT_THROW(entities->ShowEntity<PlainLogic>(2, kFish, "Nowhere"), FrameworkError);
     EXPECT_THROW(entities->HideEntity(99), FrameworkError);
-    Step(2);
+    StepLoads();
     EXPECT_THROW(entities->ShowEntity<PlainLogic>(1, kFish, "Effect"), FrameworkError);
 }
 
 TEST_F(EntityComponentTest, AMissingAssetReportsAFailure) {
     entities->ShowEntity<PlainLogic>(3, "Assets/ZIVAvav/Entity/Gone.prefab", "Effect");
-    Step(2);
+    StepLoads();
     EXPECT_EQ(heard, (std::vector<std::string>{"failed 3"}));
     EXPECT_FALSE(entities->IsLoadingEntity(3));
 }
 
 TEST_F(EntityComponentTest, ShuttingDownHidesShownEntitiesWithTheShutdownFlag) {
     entities->ShowEntity<PlainLogic>(1, kFish, "Effect");
-    Step(2);
+    StepLoads();
     g_Trace.clear();
     engine::GameObject::Destroy(root);
     Step();
