@@ -27,12 +27,14 @@
 #include "scratch/lottery/MaskUploadSchedule.h"
 #include "scratch/mask/AlphaThreshold.h"
 #include "scratch/mask/DiscShape.h"
+#include "scratch/mask/MaskBuffer.h"
 #include "scratch/mask/WeightTable.h"
 
 using engine::Color32;
 using engine::RectInt;
 using scratch::DiscShape;
 using scratch::LotteryMask;
+using scratch::MaskBuffer;
 using scratch::MaskUploadSchedule;
 using scratch::WeightFormula;
 
@@ -120,9 +122,17 @@ struct Card {
         }
         uploads.Clear();
     }
+    // Puts the coating back under one stamp and sends it at once.
+    void RecoatOne(const Stamp& s) {
+        MaskBuffer& buffer = masks[static_cast<size_t>(s.cell)]->Buffer();
+        buffer.FillSquare(s.x, s.y, kRadius, kCoat);
+        buffer.Upload();
+        (void)buffer.Texture()->TakePendingUpload();
+    }
     void StampAt(const Stamp& s) {
         if (masks[static_cast<size_t>(s.cell)]->Stamp(s.x, s.y, disc, true).count) uploads.MarkPending(s.cell);
     }
+    float Scraped(int cell) const { return masks[static_cast<size_t>(cell)]->Counters().scrapedWeight; }
     void Pass(Mirror& mirror) {
         uploads.Pass(masks);
         for (int i = 0; i < kCells; ++i) {
@@ -149,14 +159,16 @@ struct FloatCard {
         Settle();
     }
     void Recoat(const std::vector<Stamp>& stamps) {
-        for (const Stamp& s : stamps) {
-            auto& px = pixels[static_cast<size_t>(s.cell)];
-            for (int y = std::max(s.y - kRadius, 0); y <= std::min(s.y + kRadius, kSide - 1); ++y)
-                for (int x = std::max(s.x - kRadius, 0); x <= std::min(s.x + kRadius, kSide - 1); ++x)
-                    px[static_cast<size_t>(y) * kSide + x] = {0.5f, 0.5f, 0.5f, 1.f};
-        }
+        for (const Stamp& s : stamps) RecoatOne(s);
         Settle();
     }
+    void RecoatOne(const Stamp& s) {
+        auto& px = pixels[static_cast<size_t>(s.cell)];
+        for (int y = std::max(s.y - kRadius, 0); y <= std::min(s.y + kRadius, kSide - 1); ++y)
+            for (int x = std::max(s.x - kRadius, 0); x <= std::min(s.x + kRadius, kSide - 1); ++x)
+                px[static_cast<size_t>(y) * kSide + x] = {0.5f, 0.5f, 0.5f, 1.f};
+    }
+    float Scraped(int cell) const { return scraped[static_cast<size_t>(cell)]; }
     void Settle() {
         std::fill(scraped.begin(), scraped.end(), 0.f);
         std::fill(pending.begin(), pending.end(), 0);
@@ -238,8 +250,8 @@ std::vector<std::pair<int, RectInt>> SentRects(const std::vector<Stamp>& stamps)
 
 // --- Hand: 120 stamps, one pass ---
 
-void BM_LotteryHandFrame_Mask(benchmark::State& state) {
-    Card card;
+template <class C> void HandFrame(benchmark::State& state) {
+    C card;
     Mirror mirror;
     const auto stamps = StrokeStamps();
     for (auto _ : state) {
@@ -248,23 +260,17 @@ void BM_LotteryHandFrame_Mask(benchmark::State& state) {
         state.ResumeTiming();
         for (const Stamp& s : stamps) card.StampAt(s);
         card.Pass(mirror);
-        benchmark::DoNotOptimize(card.masks[12]->Counters().scrapedWeight);
+        benchmark::DoNotOptimize(card.Scraped(12));
     }
-    state.counters["disc_stamps"] = static_cast<double>(stamps.size());
+}
+
+void BM_LotteryHandFrame_Mask(benchmark::State& state) {
+    HandFrame<Card>(state);
+    state.counters["disc_stamps"] = static_cast<double>(StrokeStamps().size());
 }
 
 void BM_LotteryHandFrame_Floats(benchmark::State& state) {
-    FloatCard card;
-    Mirror mirror;
-    const auto stamps = StrokeStamps();
-    for (auto _ : state) {
-        state.PauseTiming();
-        card.Recoat(stamps);
-        state.ResumeTiming();
-        for (const Stamp& s : stamps) card.StampAt(s);
-        card.Pass(mirror);
-        benchmark::DoNotOptimize(card.scraped[12]);
-    }
+    HandFrame<FloatCard>(state);
 }
 
 void BM_LotteryHandFrame_Memcpy(benchmark::State& state) {
@@ -281,39 +287,31 @@ void BM_LotteryHandFrame_Memcpy(benchmark::State& state) {
 
 // --- Auto: one stamp, one pass ---
 
-void BM_LotteryAutoFrame_Mask(benchmark::State& state) {
-    Card card;
+// The k-th stamp of the sweep.
+Stamp SweepStamp(int k) {
+    return {k % kCells, (k * 10) % kSide, 255 - (k / kSide * 10) % kSide};
+}
+
+template <class C> void AutoFrame(benchmark::State& state) {
+    C card;
     Mirror mirror;
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Stamp s{k % kCells, (k * 10) % kSide, 255 - (k / kSide * 10) % kSide};
-        ++k;
-        card.masks[static_cast<size_t>(s.cell)]->Buffer().FillSquare(s.x, s.y, kRadius, kCoat);
-        card.masks[static_cast<size_t>(s.cell)]->Buffer().Upload();
-        (void)card.masks[static_cast<size_t>(s.cell)]->Buffer().Texture()->TakePendingUpload();
+        const Stamp s = SweepStamp(k++);
+        card.RecoatOne(s);
         state.ResumeTiming();
         card.StampAt(s);
         card.Pass(mirror);
     }
 }
 
+void BM_LotteryAutoFrame_Mask(benchmark::State& state) {
+    AutoFrame<Card>(state);
+}
+
 void BM_LotteryAutoFrame_Floats(benchmark::State& state) {
-    FloatCard card;
-    Mirror mirror;
-    int k = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const Stamp s{k % kCells, (k * 10) % kSide, 255 - (k / kSide * 10) % kSide};
-        ++k;
-        auto& px = card.pixels[static_cast<size_t>(s.cell)];
-        for (int y = std::max(s.y - kRadius, 0); y <= std::min(s.y + kRadius, kSide - 1); ++y)
-            for (int x = std::max(s.x - kRadius, 0); x <= std::min(s.x + kRadius, kSide - 1); ++x)
-                px[static_cast<size_t>(y) * kSide + x] = {0.5f, 0.5f, 0.5f, 1.f};
-        state.ResumeTiming();
-        card.StampAt(s);
-        card.Pass(mirror);
-    }
+    AutoFrame<FloatCard>(state);
 }
 
 void BM_LotteryAutoFrame_Memcpy(benchmark::State& state) {
@@ -321,8 +319,7 @@ void BM_LotteryAutoFrame_Memcpy(benchmark::State& state) {
     Mirror mirror;
     int k = 0;
     for (auto _ : state) {
-        const Stamp s{k % kCells, (k * 10) % kSide, 255 - (k / kSide * 10) % kSide};
-        ++k;
+        const Stamp s = SweepStamp(k++);
         floor.StampAt(s);
         benchmark::ClobberMemory();
         mirror.Send(

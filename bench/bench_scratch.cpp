@@ -38,6 +38,7 @@ constexpr Color32 kDirt{225, 166, 97, 255};
 struct ColorF {
     float r, g, b, a;
 };
+constexpr ColorF kDirtF{225 / 255.f, 166 / 255.f, 97 / 255.f, 1.f};
 
 // The renderer's copy of a texture, which an upload brings up to date.
 struct Mirror {
@@ -58,6 +59,11 @@ std::vector<Point> Stroke() {
     std::vector<Point> p;
     for (int i = 0; i < kStrokeStamps; ++i) p.push_back({300 + i * kRadius / 2, 1024 + i * 10});
     return p;
+}
+
+// The box of one sweep stamp at (x, 1500), inside the plate.
+RectInt SweepBox(int x) {
+    return RectInt{x - kRadius, 1500 - kRadius, 2 * kRadius + 1, 2 * kRadius + 1}.Intersect({0, 0, kSize, kSize});
 }
 
 RectInt StrokeBox() {
@@ -154,7 +160,7 @@ void BM_HandFrame_Floats(benchmark::State& state) {
     const RectInt box = StrokeBox();
     for (auto _ : state) {
         state.PauseTiming();
-        mask.Fill(box, {225 / 255.f, 166 / 255.f, 97 / 255.f, 1.f});
+        mask.Fill(box, kDirtF);
         state.ResumeTiming();
         int erased = 0;
         for (const Point& p : stroke) erased += mask.Erase(p.x, p.y, kRadius);
@@ -204,9 +210,7 @@ void BM_SweepFrame_Floats(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         x = (x + kRadius / 2) % kSize;
-        mask.Fill(
-            RectInt{x - kRadius, 1500 - kRadius, 2 * kRadius + 1, 2 * kRadius + 1}.Intersect({0, 0, kSize, kSize}),
-            {225 / 255.f, 166 / 255.f, 97 / 255.f, 1.f});
+        mask.Fill(SweepBox(x), kDirtF);
         state.ResumeTiming();
         benchmark::DoNotOptimize(mask.Erase(x, 1500, kRadius));
         mask.UploadWhole(mirror);
@@ -223,17 +227,14 @@ void BM_SweepFrame_Memcpy(benchmark::State& state) {
         x = (x + kRadius / 2) % kSize;
         CopySpans(dst.data(), src.data(), disc, x, 1500);
         benchmark::ClobberMemory();
-        mirror.Send(dst.data(), RectInt{x - kRadius, 1500 - kRadius, 2 * kRadius + 1, 2 * kRadius + 1}.Intersect(
-                                    {0, 0, kSize, kSize}));
+        mirror.Send(dst.data(), SweepBox(x));
     }
 }
 
 // --- One frame of the finish fade over a fully dirty plate ---
 
-void BM_FadeFrame_Mask(benchmark::State& state) {
-    MaskBuffer mask(kSize, kSize);
+void FadeFrames(benchmark::State& state, MaskBuffer& mask) {
     Mirror mirror;
-    mask.FillAll(kDirt);
     scratch::MaskFade fade(mask);
     for (auto _ : state) {
         fade.Apply(0.97f);
@@ -241,14 +242,24 @@ void BM_FadeFrame_Mask(benchmark::State& state) {
     }
 }
 
-void BM_FadeFrame_Floats(benchmark::State& state) {
-    FloatMask mask;
+void FadeFrames(benchmark::State& state, FloatMask& mask) {
     Mirror mirror;
-    mask.Fill({0, 0, kSize, kSize}, {225 / 255.f, 166 / 255.f, 97 / 255.f, 1.f});
     for (auto _ : state) {
         mask.Fade(0.97f);
         mask.UploadWhole(mirror);
     }
+}
+
+void BM_FadeFrame_Mask(benchmark::State& state) {
+    MaskBuffer mask(kSize, kSize);
+    mask.FillAll(kDirt);
+    FadeFrames(state, mask);
+}
+
+void BM_FadeFrame_Floats(benchmark::State& state) {
+    FloatMask mask;
+    mask.Fill({0, 0, kSize, kSize}, kDirtF);
+    FadeFrames(state, mask);
 }
 
 void BM_FadeFrame_Memcpy(benchmark::State& state) {
@@ -271,23 +282,14 @@ template <class F> void ForEachSpeck(F&& f) {
 
 void BM_FadeWashedFrame_Mask(benchmark::State& state) {
     MaskBuffer mask(kSize, kSize);
-    Mirror mirror;
     ForEachSpeck([&](RectInt r) { mask.FillSquare(r.x + 1, r.y + 1, 1, kDirt); });
-    scratch::MaskFade fade(mask);
-    for (auto _ : state) {
-        fade.Apply(0.97f);
-        SendPending(mask, mirror);
-    }
+    FadeFrames(state, mask);
 }
 
 void BM_FadeWashedFrame_Floats(benchmark::State& state) {
     FloatMask mask;
-    Mirror mirror;
-    ForEachSpeck([&](RectInt r) { mask.Fill(r, {225 / 255.f, 166 / 255.f, 97 / 255.f, 1.f}); });
-    for (auto _ : state) {
-        mask.Fade(0.97f);
-        mask.UploadWhole(mirror);
-    }
+    ForEachSpeck([&](RectInt r) { mask.Fill(r, kDirtF); });
+    FadeFrames(state, mask);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBehaviour.h"
 #include "framework/core/FrameworkLog.h"
 #include "framework/event/EventComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -1258,15 +1259,10 @@ void ScrapeLotteryUIFormBase::Deserialize(const nlohmann::json& data, engine::Pr
 
 void ScrapeLotteryUIFormBase::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     ScrapeableUIFormBase::OnCloned(remap);
-    auto remapRef = [&remap](auto& ref) {
-        using Ref = std::decay_t<decltype(ref)>;
-        using T = std::remove_pointer_t<decltype(ref.Get())>;
-        if (ref.Id()) ref = Ref(dynamic_cast<T*>(engine::Object::Find(remap(ref.Id()))));
-    };
-    for (auto& image : m_MaskImages) remapRef(image);
-    remapRef(m_ProgressText);
-    remapRef(m_ScratchParticle);
-    remapRef(m_ShieldObject);
+    for (auto& image : m_MaskImages) image = engine::RemapRef(image, remap);
+    m_ProgressText = engine::RemapRef(m_ProgressText, remap);
+    m_ScratchParticle = engine::RemapRef(m_ScratchParticle, remap);
+    m_ShieldObject = engine::RemapRef(m_ShieldObject, remap);
 }
 
 } // namespace scratch

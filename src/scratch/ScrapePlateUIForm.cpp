@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBehaviour.h"
 #include "framework/core/FrameworkLog.h"
 #include "framework/event/EventComponent.h"
 #include "playfield/items/PlateEntity.h"
@@ -567,13 +568,8 @@ void ScrapePlateUIForm::Deserialize(const nlohmann::json& data, engine::PrefabCo
 
 void ScrapePlateUIForm::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     ScrapeableUIFormBase::OnCloned(remap);
-    auto remapRef = [&remap](auto& ref) {
-        using Ref = std::decay_t<decltype(ref)>;
-        using T = std::remove_pointer_t<decltype(ref.Get())>;
-        if (ref.Id()) ref = Ref(dynamic_cast<T*>(engine::Object::Find(remap(ref.Id()))));
-    };
-    remapRef(m_DirtMaskImage);
-    remapRef(m_ProgressText);
+    m_DirtMaskImage = engine::RemapRef(m_DirtMaskImage, remap);
+    m_ProgressText = engine::RemapRef(m_ProgressText, remap);
 }
 
 } // namespace scratch

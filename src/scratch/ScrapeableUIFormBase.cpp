@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIBehaviour.h"
 #include "framework/core/FrameworkLog.h"
 #include "kit/tween/Shortcuts.h"
 #include "kit/tween/Tweens.h"
@@ -159,9 +160,7 @@ void ScrapeableUIFormBase::Deserialize(const nlohmann::json& data, engine::Prefa
 
 void ScrapeableUIFormBase::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     shell::UIFormBase::OnCloned(remap);
-    if (m_FlashHighlightImage.Id())
-        m_FlashHighlightImage = engine::Ref<engine::Image>(
-            dynamic_cast<engine::Image*>(engine::Object::Find(remap(m_FlashHighlightImage.Id()))));
+    m_FlashHighlightImage = engine::RemapRef(m_FlashHighlightImage, remap);
 }
 
 } // namespace scratch

@@ -21,6 +21,7 @@
 #include "shell/services/ItemUnlockQueue.h"
 #include "shell/services/Topbar.h"
 #include "support/ShellTestSupport.h"
+#include "support/TextTables.h"
 
 namespace models_test {
 
@@ -75,12 +76,7 @@ protected:
 
     // Fills the unnamed table of row kind T from text rows (the text-table form, tab-separated).
     template <class T> framework::DataTable<T>* Table(std::string_view text) {
-        auto* table = tables->GetDataTable<T>();
-        if (!table) table = tables->CreateDataTable<T>();
-        table->RemoveAllDataRows();
-        framework::DataReadProblem problem;
-        EXPECT_TRUE(table->ParseData(text, nullptr, problem)) << problem.Message;
-        return table;
+        return testing_support::FillTable<T>(*tables, text);
     }
     // Loads the shipped configuration and the tables the models read.
     void LoadShippedData();

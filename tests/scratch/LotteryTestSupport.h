@@ -245,7 +245,7 @@ protected:
     LotteryCardTest() {
         engine::ComponentRegistry::Register<TestLotteryCard>("TestLotteryCard");
         LoadShippedData();
-        data::GameRandom::SetSource(std::make_unique<ScriptedRandom>());
+        data::GameRandom::SetSource(std::make_unique<ScriptedRandom>(kRandomSeed));
     }
     ~LotteryCardTest() override { data::GameRandom::SetSource(nullptr); }
 

@@ -1,9 +1,7 @@
 #pragma once
 // Helpers for the scratch form tests: a scripted random source, a recording sound backend, and
 // the play field's framework root with the shipped plate washing form and a plate to wash.
-#include <deque>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,45 +18,14 @@
 #include "shell/datamodel/DataModelComponent.h"
 #include "shell/events/GameplayEventArgs.h"
 #include "support/PlayfieldTestSupport.h"
+#include "support/ScriptedRandom.h"
 #include "support/ShellTestSupport.h"
 
 namespace scratch_test {
 
-// Answers queued Range draws in order (each must fall in the asked range), then a seeded
-// generator; records every range asked for.
-class ScriptedRandom final : public data::GameRandom::ISource {
-public:
-    struct Ask {
-        int64_t min, max;
-    };
-    explicit ScriptedRandom(std::vector<int64_t> ranges = {}, std::vector<double> values = {}, uint64_t seed = 7)
-        : m_Ranges(ranges.begin(), ranges.end()), m_Values(values.begin(), values.end()), m_Rng(seed) {}
-    int64_t Range(int64_t minInclusive, int64_t maxExclusive) override {
-        asks.push_back({minInclusive, maxExclusive});
-        if (!m_Ranges.empty()) {
-            int64_t v = m_Ranges.front();
-            m_Ranges.pop_front();
-            EXPECT_GE(v, minInclusive);
-            EXPECT_LT(v, maxExclusive);
-            return v;
-        }
-        return std::uniform_int_distribution<int64_t>(minInclusive, maxExclusive - 1)(m_Rng);
-    }
-    double Value() override {
-        if (!m_Values.empty()) {
-            double v = m_Values.front();
-            m_Values.pop_front();
-            return v;
-        }
-        return std::uniform_real_distribution<double>(0.0, 1.0)(m_Rng);
-    }
-    std::vector<Ask> asks;
-
-private:
-    std::deque<int64_t> m_Ranges;
-    std::deque<double> m_Values;
-    std::mt19937_64 m_Rng;
-};
+using testing_support::ScriptedRandom;
+// The seed of the draws no test scripts.
+constexpr uint64_t kRandomSeed = 7;
 
 // The form's own sounds, as recorded plays and stops.
 class RecordingAudio {
@@ -100,7 +67,7 @@ protected:
         LoadShippedData();
         events->Subscribe(shell::GameplayEventArgs::EventId(),
                           framework::EventHandler::Bind<&PlateFormTest::OnGameplay>(this));
-        data::GameRandom::SetSource(std::make_unique<ScriptedRandom>());
+        data::GameRandom::SetSource(std::make_unique<ScriptedRandom>(kRandomSeed));
         Step();
         data::SceneItemInfo& record =
             registry->GetOrCreate<data::SceneItemsDataModel>()->AddPlate({0, 0, 0}, {0, 0, 0}, 0, 40);
@@ -123,7 +90,7 @@ protected:
 
     // Replaces the random source; the returned pointer lives until the next replacement.
     ScriptedRandom* Script(std::vector<int64_t> ranges, std::vector<double> values = {}) {
-        auto source = std::make_unique<ScriptedRandom>(std::move(ranges), std::move(values));
+        auto source = std::make_unique<ScriptedRandom>(kRandomSeed, std::move(ranges), std::move(values));
         ScriptedRandom* raw = source.get();
         data::GameRandom::SetSource(std::move(source));
         return raw;

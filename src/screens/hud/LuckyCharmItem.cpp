@@ -9,6 +9,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBehaviour.h"
 #include "framework/core/FrameworkLog.h"
 
 namespace screens {
@@ -150,14 +151,9 @@ void LuckyCharmItem::Deserialize(const nlohmann::json& d, engine::PrefabContext&
 
 void LuckyCharmItem::OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
     shell::UIItemBase::OnCloned(remap);
-    auto remapRef = [&remap](auto& ref) {
-        using Ref = std::decay_t<decltype(ref)>;
-        using T = std::remove_pointer_t<decltype(ref.Get())>;
-        if (ref.Id()) ref = Ref(dynamic_cast<T*>(engine::Object::Find(remap(ref.Id()))));
-    };
-    remapRef(m_IconImage);
-    remapRef(m_TimeText);
-    remapRef(m_BackgroundImage);
+    m_IconImage = engine::RemapRef(m_IconImage, remap);
+    m_TimeText = engine::RemapRef(m_TimeText, remap);
+    m_BackgroundImage = engine::RemapRef(m_BackgroundImage, remap);
 }
 
 } // namespace screens

@@ -201,13 +201,6 @@ engine::Image* GreenLotteryUIForm::GetBackgroundImage(int) {
     return m_BackgroundImage.Get();
 }
 
-engine::Routine GreenLotteryUIForm::FlashAllBackgrounds() {
-    engine::Image* background = m_BackgroundImage.Get();
-    std::vector<engine::Ref<engine::Image>> pictures{m_BackgroundImage};
-    std::vector<engine::Color> colors{background ? background->GetColor() : engine::Color{}};
-    co_await LotteryCardViews::FlashPictures(std::move(pictures), std::move(colors), false);
-}
-
 // ---- prefab -------------------------------------------------------------------------------
 
 void GreenLotteryUIForm::Deserialize(const nlohmann::json& data, engine::PrefabContext& context) {

@@ -58,7 +58,6 @@ protected:
     scratch::WeightFormula GetWeightFormula() const override { return scratch::WeightFormula::HalfDiagonalPower12; }
     int FindPatternStartY() override;
     engine::Image* GetBackgroundImage(int maskIndex) override;
-    engine::Routine FlashAllBackgrounds() override;
     engine::Routine OnSingleMaskCompleteForManualMode() override;
     std::shared_ptr<engine::Texture2D> GetCachedMaskTexture() override;
     void OnLotteryComplete() override;

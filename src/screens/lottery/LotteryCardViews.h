@@ -26,6 +26,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace engine {
 class Image;
@@ -58,7 +59,7 @@ public:
                          std::vector<engine::Ref<T>>& out);
     template <class T>
     static void Remap(engine::Ref<T>& ref, const std::function<engine::ObjectId(engine::ObjectId)>& remap) {
-        if (ref.Id()) ref = engine::Ref<T>(dynamic_cast<T*>(engine::Object::Find(remap(ref.Id()))));
+        ref = engine::RemapRef(ref, remap);
     }
     template <class T>
     static void Remap(std::vector<engine::Ref<T>>& refs,
