@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/RectangleQuad.h"
 
 namespace engine {
 
@@ -241,46 +242,6 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
     auto V = [&](uint32_t v) { return 1.f - verts[v].uv.y; };
     auto C = [&](uint32_t v) { return verts[v].color; };
 
-    // Two triangles that tile an axis-aligned rectangle: its corners TL, TR, BR, BL (y down).
-    auto asRectangle = [&](const uint32_t* a, const uint32_t* b, uint32_t corners[4]) {
-        for (const uint32_t* t : {a, b})
-            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return false;
-        uint32_t shared[2] = {0, 0}, own[2] = {0, 0};
-        int ns = 0, no = 0;
-        for (int i = 0; i < 3; ++i) {
-            bool inA = b[i] == a[0] || b[i] == a[1] || b[i] == a[2];
-            if (inA && ns < 2)
-                shared[ns++] = b[i];
-            else if (!inA && no < 1)
-                own[no++] = b[i];
-            else
-                return false;
-        }
-        if (ns != 2 || no != 1) return false;
-        for (int i = 0; i < 3; ++i)
-            if (a[i] != shared[0] && a[i] != shared[1]) own[1] = a[i];
-        const uint32_t c[4] = {shared[0], own[0], shared[1], own[1]};
-        const float x0 = std::min({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
-        const float x1 = std::max({X(c[0]), X(c[1]), X(c[2]), X(c[3])});
-        const float y0 = std::min({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
-        const float y1 = std::max({Y(c[0]), Y(c[1]), Y(c[2]), Y(c[3])});
-        if (!(x0 < x1) || !(y0 < y1)) return false;
-        int slots[4] = {-1, -1, -1, -1}; // TL, TR, BR, BL
-        for (uint32_t v : c) {
-            const bool left = X(v) == x0, right = X(v) == x1, top = Y(v) == y0, bottom = Y(v) == y1;
-            const int slot = left && top ? 0 : right && top ? 1 : right && bottom ? 2 : left && bottom ? 3 : -1;
-            if (slot < 0 || slots[slot] != -1) return false;
-            slots[slot] = static_cast<int>(v);
-        }
-        auto isSlot = [&](uint32_t v, int s) { return static_cast<int>(v) == slots[s]; };
-        const bool diagonal =
-            (isSlot(shared[0], 0) && isSlot(shared[1], 2)) || (isSlot(shared[0], 2) && isSlot(shared[1], 0)) ||
-            (isSlot(shared[0], 1) && isSlot(shared[1], 3)) || (isSlot(shared[0], 3) && isSlot(shared[1], 1));
-        if (!diagonal) return false;
-        for (int i = 0; i < 4; ++i) corners[i] = static_cast<uint32_t>(slots[i]);
-        return true;
-    };
-
     const uint32_t* prev = nullptr;
     for (uint32_t t = 0; t + 3 <= cmd.indexCount; t += 3) {
         const uint32_t* cur = idx + t;
@@ -301,8 +262,8 @@ void SoftRasteriser::AddCommand(const DrawList& list, const DrawCommand& cmd, co
             q[2] = b + 3;
             q[3] = b;
         }
-        bool rect =
-            (upright || asRectangle(prev, cur, q)) && C(q[0]) == C(q[1]) && C(q[0]) == C(q[2]) && C(q[0]) == C(q[3]);
+        bool rect = (upright || AsRectangle(prev, cur, X, Y, q)) && C(q[0]) == C(q[1]) && C(q[0]) == C(q[2]) &&
+                    C(q[0]) == C(q[3]);
         // A texture turned by a quarter can't be a plain blit: such pairs draw as triangles.
         if (rect && mirror) rect = U(q[0]) == U(q[3]) && U(q[1]) == U(q[2]) && V(q[0]) == V(q[1]) && V(q[3]) == V(q[2]);
         if (rect) {

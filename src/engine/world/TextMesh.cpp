@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/Serialization.h"
@@ -10,6 +11,14 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// Where the anchor sits on the text block, as fractions of its width and height from the lower left.
+std::pair<float, float> AnchorFraction(TextAnchor anchor) {
+    const int a = static_cast<int>(anchor);
+    return {static_cast<float>(a % 3) * 0.5f, static_cast<float>(2 - a / 3) * 0.5f};
+}
+} // namespace
 
 void TextMesh::SetText(std::string text) {
     if (text == m_Text) return;
@@ -67,9 +76,7 @@ const TextLayout& TextMesh::LayoutAt(int rasterSize) {
     s.rect = {0, 0, 1e9f, 1e9f};
     m_Layout.Build(m_Text, s);
     const float w = m_Layout.Width(), h = m_Layout.Height();
-    const int anchor = static_cast<int>(m_Anchor);
-    const float ax = static_cast<float>(anchor % 3) * 0.5f;
-    const float ay = static_cast<float>(2 - anchor / 3) * 0.5f;
+    const auto [ax, ay] = AnchorFraction(m_Anchor);
     s.rect = {-w * ax, -h * ay, w, h};
     s.alignment = static_cast<TextAnchor>(static_cast<int>(m_Alignment));
     m_Layout.Build(m_Text, s);
@@ -83,9 +90,7 @@ Rect TextMesh::LocalBounds() {
     const TextLayout& layout = LayoutAt(m_LayoutSize ? m_LayoutSize : kMeasureSize);
     const float scale = EmWorld() / static_cast<float>(m_LayoutSize);
     const float w = layout.Width(), h = layout.Height();
-    const int anchor = static_cast<int>(m_Anchor);
-    const float ax = static_cast<float>(anchor % 3) * 0.5f;
-    const float ay = static_cast<float>(2 - anchor / 3) * 0.5f;
+    const auto [ax, ay] = AnchorFraction(m_Anchor);
     return {-w * ax * scale, -h * ay * scale, w * scale, h * scale};
 }
 

@@ -54,15 +54,9 @@ void SkeletonAnimation::Update() {
     m_Rig.state->Update(dt * timeScale);
 }
 
-void SkeletonAnimation::PoseIfStale() {
-    if (m_Rig.posedVersion == m_Rig.state->Version()) return;
-    m_Rig.state->Apply(*m_Rig.skeleton);
-    m_Rig.posedVersion = m_Rig.state->Version();
-}
-
 engine::Rect SkeletonAnimation::LocalBounds() {
     if (!m_Rig.state) return {};
-    PoseIfStale();
+    m_Rig.PoseIfStale();
     const float k = 1.f / m_PixelsPerUnit;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
@@ -92,7 +86,7 @@ engine::Rect SkeletonAnimation::LocalBounds() {
 
 void SkeletonAnimation::Draw(engine::DrawList& out, const engine::RenderView& view) {
     if (!m_Rig.state || m_Color.a <= 0.f) return;
-    PoseIfStale();
+    m_Rig.PoseIfStale();
     const engine::Matrix4x4& m = GetTransform()->LocalToWorld();
     const float k = 1.f / m_PixelsPerUnit;
     const auto& bones = m_Rig.data->Bones();

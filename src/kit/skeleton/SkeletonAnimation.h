@@ -62,7 +62,6 @@ public:
     void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
 
 private:
-    void PoseIfStale();
     void StartWakeAnimation();
 
     std::string m_DataAsset;

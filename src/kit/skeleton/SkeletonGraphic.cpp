@@ -38,15 +38,9 @@ void SkeletonGraphic::Update() {
     m_Rig.state->Update(engine::Time::DeltaTime() * timeScale);
 }
 
-void SkeletonGraphic::PoseIfStale() {
-    if (m_Rig.posedVersion == m_Rig.state->Version()) return;
-    m_Rig.state->Apply(*m_Rig.skeleton);
-    m_Rig.posedVersion = m_Rig.state->Version();
-}
-
 void SkeletonGraphic::Draw(engine::UIDrawContext& ctx) {
     if (!m_Rig.state) return;
-    PoseIfStale();
+    m_Rig.PoseIfStale();
     const auto& bones = m_Rig.data->Bones();
     for (int i : m_Rig.data->DrawOrder()) {
         const BoneData& b = bones[static_cast<size_t>(i)];

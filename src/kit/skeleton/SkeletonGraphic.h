@@ -48,8 +48,6 @@ public:
     void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
 
 private:
-    void PoseIfStale();
-
     std::string m_DataAsset;
     SkeletonRig m_Rig;
 };

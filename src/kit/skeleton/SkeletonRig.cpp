@@ -34,4 +34,10 @@ bool SkeletonRig::Initialize(const std::string& dataAsset, bool overwrite, std::
     return true;
 }
 
+void SkeletonRig::PoseIfStale() {
+    if (posedVersion == state->Version()) return;
+    state->Apply(*skeleton);
+    posedVersion = state->Version();
+}
+
 } // namespace kit

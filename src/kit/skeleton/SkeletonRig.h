@@ -22,6 +22,8 @@ struct SkeletonRig {
     // Reads the data asset unless a state stands and overwrite is false. A failure is logged
     // naming the component and its object, and leaves the rig empty.
     bool Initialize(const std::string& dataAsset, bool overwrite, std::string_view component, std::string_view object);
+    // Applies the tracks to the pose when they changed since the last time; the state must stand.
+    void PoseIfStale();
 };
 
 } // namespace kit

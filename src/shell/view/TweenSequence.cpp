@@ -30,26 +30,17 @@ using engine::Vector4;
 namespace {
 // The step kinds are the first 28 properties of the kit's table, in the same order.
 constexpr int kStepCount = 28;
-static_assert(static_cast<int>(TweenStepType::Move) == static_cast<int>(kit::TweenProperty::Move));
-static_assert(static_cast<int>(TweenStepType::Color) == static_cast<int>(kit::TweenProperty::Color));
-static_assert(static_cast<int>(TweenStepType::CanvasGroupFade) ==
-              static_cast<int>(kit::TweenProperty::CanvasGroupFade));
-static_assert(static_cast<int>(TweenStepType::Value) == static_cast<int>(kit::TweenProperty::Value));
-static_assert(static_cast<int>(TweenStepType::Value) + 1 == kStepCount && kStepCount <= kit::kTweenPropertyCount);
+static_assert(static_cast<int>(TweenStepType::Value) + 1 == kStepCount);
 
 bool ValidKind(TweenStepType t) {
     int v = static_cast<int>(t);
     return v >= 0 && v < kStepCount;
 }
 
-kit::TweenProperty PropertyOf(TweenStepType t) {
-    return static_cast<kit::TweenProperty>(t);
-}
-
 // The table row of the step's kind when the component can take it; nullptr otherwise.
 const kit::TweenPropertyInfo* InfoFor(TweenStepType kind, const engine::Component* c) {
     if (!ValidKind(kind)) return nullptr;
-    const kit::TweenPropertyInfo& info = kit::PropertyInfo(PropertyOf(kind));
+    const kit::TweenPropertyInfo& info = kit::PropertyInfo(kind);
     return info.accepts(c) ? &info : nullptr;
 }
 
@@ -91,7 +82,7 @@ std::function<void()> Hook(const EventList& list) {
 } // namespace
 
 std::string_view TweenStepTypeName(TweenStepType type) {
-    return ValidKind(type) ? kit::PropertyInfo(PropertyOf(type)).name : std::string_view("Unknown");
+    return ValidKind(type) ? kit::PropertyInfo(type).name : std::string_view("Unknown");
 }
 
 std::string ComponentClassName(const engine::Component* c) {
@@ -112,7 +103,7 @@ float SequenceAnimation::GetEulerAnglesAngle(Vector3 a, Vector3 b) {
 }
 
 bool SequenceAnimation::ApplyFromValue() {
-    return ValidKind(AnimationType) && kit::WriteProperty(PropertyOf(AnimationType), Target.Get(), FromValue);
+    return ValidKind(AnimationType) && kit::WriteProperty(AnimationType, Target.Get(), FromValue);
 }
 
 std::optional<Vector4> SequenceAnimation::EndValue() const {

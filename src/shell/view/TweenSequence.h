@@ -39,43 +39,17 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "kit/tween/Properties.h"
 #include "kit/tween/Tween.h"
 
 namespace shell {
 
 enum class AddType : int32_t { Append = 0, Join = 1 };
 
-// The step kinds and the property each animates (component type; value components):
-enum class TweenStepType : int32_t {
-    Move = 0,             // world position (transform; 3)
-    MoveX = 1,            // world position x (transform; 1)
-    MoveY = 2,            // (transform; 1)
-    MoveZ = 3,            // (transform; 1)
-    LocalMove = 4,        // local position (transform; 3)
-    LocalMoveX = 5,       // (transform; 1)
-    LocalMoveY = 6,       // (transform; 1)
-    LocalMoveZ = 7,       // (transform; 1)
-    Scale = 8,            // local scale (transform; 3)
-    ScaleX = 9,           // (transform; 1)
-    ScaleY = 10,          // (transform; 1)
-    ScaleZ = 11,          // (transform; 1)
-    Rotate = 12,          // world Euler angles (transform; 3), turns beyond 360 degrees
-    LocalRotate = 13,     // local Euler angles (transform; 3), turns beyond 360 degrees
-    AnchorPos = 14,       // anchored position (UI rectangle; 2)
-    AnchorPosX = 15,      // (UI rectangle; 1)
-    AnchorPosY = 16,      // (UI rectangle; 1)
-    AnchorPosZ = 17,      // anchored 3D position z (UI rectangle; 1)
-    AnchorPos3D = 18,     // anchored 3D position (UI rectangle; 3)
-    Color = 19,           // colour (UI graphic; 4)
-    Fade = 20,            // colour alpha (UI graphic; 1)
-    CanvasGroupFade = 21, // group alpha (canvas group; 1)
-    FillAmount = 22,      // fill amount (UI image; 1)
-    FlexibleSize = 23,    // flexible width and height (layout element; 2)
-    MinSize = 24,         // minimum width and height (layout element; 2)
-    PreferredSize = 25,   // preferred width and height (layout element; 2)
-    SizeDelta = 26,       // size delta (UI rectangle; 2)
-    Value = 27,           // slider value (UI slider; 1)
-};
+// The step kinds are the first 28 tweenable properties of the kit's table, Move to Value (the
+// component type and value components of each are listed there). The two rotations turn beyond
+// 360 degrees.
+using TweenStepType = kit::TweenProperty;
 // The kind's name ("Move"); "Unknown" outside the 28 values.
 std::string_view TweenStepTypeName(TweenStepType type);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlQuads.h"
+#include "engine/platform/sdl/SdlRenderBackend.h"
 
 namespace engine {
 
@@ -309,20 +310,7 @@ void SdlAtlasBackend::Draw(const DrawList& list, int width, int height) {
 }
 
 std::unique_ptr<Texture2D> SdlAtlasBackend::ReadPixels(int width, int height) const {
-    if (width <= 0 || height <= 0) return nullptr;
-    std::vector<Color32> top(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(),
-                             width * static_cast<int>(sizeof(Color32))) != 0) {
-        Log::Errorf("The frame couldn't be read back: {}", SDL_GetError());
-        return nullptr;
-    }
-    auto tex = std::make_unique<Texture2D>(width, height, "frame");
-    auto& px = tex->Pixels();
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&px[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width)],
-                    &top[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                    static_cast<size_t>(width) * sizeof(Color32));
-    return tex;
+    return ReadSdlFrame(m_Renderer, width, height);
 }
 
 } // namespace engine

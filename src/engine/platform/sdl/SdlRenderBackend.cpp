@@ -140,9 +140,13 @@ void SdlRenderBackend::Draw(const DrawList& list, int width, int height) {
 }
 
 std::unique_ptr<Texture2D> SdlRenderBackend::ReadPixels(int width, int height) const {
+    return ReadSdlFrame(m_Renderer, width, height);
+}
+
+std::unique_ptr<Texture2D> ReadSdlFrame(SDL_Renderer* renderer, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     std::vector<Color32> top(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(),
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, top.data(),
                              width * static_cast<int>(sizeof(Color32))) != 0) {
         Log::Errorf("The frame couldn't be read back: {}", SDL_GetError());
         return nullptr;
@@ -150,7 +154,8 @@ std::unique_ptr<Texture2D> SdlRenderBackend::ReadPixels(int width, int height) c
     auto tex = std::make_unique<Texture2D>(width, height, "frame");
     auto& px = tex->Pixels();
     for (int y = 0; y < height; ++y)
-        std::memcpy(&px[static_cast<size_t>(height - 1 - y) * width], &top[static_cast<size_t>(y) * width],
+        std::memcpy(&px[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width)],
+                    &top[static_cast<size_t>(y) * static_cast<size_t>(width)],
                     static_cast<size_t>(width) * sizeof(Color32));
     return tex;
 }

@@ -71,4 +71,8 @@ private:
     std::vector<Color32> m_Staging;
 };
 
+// What the renderer last drew, as a texture (rows bottom to top); nullptr with an error line when
+// SDL can't read it back. Both SDL backends read their frames through this.
+std::unique_ptr<Texture2D> ReadSdlFrame(SDL_Renderer* renderer, int width, int height);
+
 } // namespace engine
