@@ -4,47 +4,20 @@
 // ones, the online-time counter, and the egg pool's remaining count that the top bar shows.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
+#include "ModelBenchWorld.h"
 #include "data/models/AuctionDataModel.h"
 #include "data/models/LuckyCharmsDataModel.h"
 #include "data/models/PaintedEggsDataModel.h"
 #include "data/models/SignInRewardDataModel.h"
-#include "data/tables/ConfigExtension.h"
-#include "data/tables/DataTableExtension.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "framework/config/ConfigComponent.h"
-#include "framework/datatable/DataTableComponent.h"
-#include "framework/event/EventComponent.h"
-#include "framework/setting/SettingComponent.h"
-#include "shell/datamodel/DataModelComponent.h"
-#include "shell/params/VariablePoolComponent.h"
 
 namespace {
 
-class Game {
+class Game : public ModelBenchWorld {
 public:
-    Game() : m_Engine(std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>())) {
-        const auto file = std::filesystem::temp_directory_path() / "catgame-bench-model-frames.json";
-        engine::PlayerPrefs::SetStore(std::make_unique<engine::PreferenceStore>(file.string()));
-        engine::GameObject* root = engine::GameObject::Create("GameFramework");
-        const auto on = [root](const char* name) { return engine::GameObject::Create(name, root->GetTransform()); };
-        on("Event")->AddComponent<framework::EventComponent>();
-        on("Setting")->AddComponent<framework::SettingComponent>();
-        auto* config = on("Config")->AddComponent<framework::ConfigComponent>();
-        auto* tables = on("DataTable")->AddComponent<framework::DataTableComponent>();
-        on("VariablePool")->AddComponent<shell::VariablePoolComponent>();
-        registry = on("DataModel")->AddComponent<shell::DataModelComponent>();
-        m_Engine->Step();
-        data::ConfigExtension::LoadConfig(*config, "GameConfig", "", false, nullptr);
-        for (const char* name : {"GameProgressTable", "AuctionDataTable", "AuctionEventTable", "LuckyCharmsTable",
-                                 "PaintedEggsDataTable", "EggsMysteryGiftsTable"})
-            data::DataTableExtension::LoadDataTable(*tables, name, "", false, nullptr);
-        m_Engine->Step();
-
+    Game()
+        : ModelBenchWorld("catgame-bench-model-frames.json",
+                          {"GameProgressTable", "AuctionDataTable", "AuctionEventTable", "LuckyCharmsTable",
+                           "PaintedEggsDataTable", "EggsMysteryGiftsTable"}) {
         auction = registry->GetOrCreate<data::AuctionDataModel>();
         for (int32_t id = 1; id <= 4; ++id) {
             auction->UnlockAuctionItem(id);
@@ -64,20 +37,11 @@ public:
             eggs->TrySummonEgg(row, index, cycle, coins, gift);
         }
     }
-    ~Game() {
-        registry->ReleaseAll();
-        m_Engine.reset();
-        engine::PlayerPrefs::SetStore(nullptr);
-    }
 
-    shell::DataModelComponent* registry = nullptr;
     data::AuctionDataModel* auction = nullptr;
     data::LuckyCharmsDataModel* charms = nullptr;
     data::SignInRewardDataModel* signIn = nullptr;
     data::PaintedEggsDataModel* eggs = nullptr;
-
-private:
-    std::unique_ptr<engine::Engine> m_Engine;
 };
 
 void BM_AuctionFrameWithAnOpenOffer(benchmark::State& state) {

@@ -5,9 +5,9 @@
 // one frame of the worker cat, which saves itself every frame it works.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
+#include <string>
 
+#include "ModelBenchWorld.h"
 #include "data/models/GameProgressDataModel.h"
 #include "data/models/GuaranteedDataModel.h"
 #include "data/models/GuideRecordDataModel.h"
@@ -17,42 +17,14 @@
 #include "data/models/StoredModelTypes.h"
 #include "data/models/UpgradeDataModel.h"
 #include "data/models/WorkerCatDataModel.h"
-#include "data/tables/ConfigExtension.h"
-#include "data/tables/DataTableExtension.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "framework/config/ConfigComponent.h"
-#include "framework/datatable/DataTableComponent.h"
-#include "framework/event/EventComponent.h"
-#include "framework/setting/SettingComponent.h"
-#include "shell/datamodel/DataModelComponent.h"
-#include "shell/params/VariablePoolComponent.h"
 
 namespace {
 
-class Game {
+class Game : public ModelBenchWorld {
 public:
     explicit Game(int tableItems)
-        : m_Engine(std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>())) {
-        const auto file = std::filesystem::temp_directory_path() / "catgame-bench-models.json";
-        engine::PlayerPrefs::SetStore(std::make_unique<engine::PreferenceStore>(file.string()));
-        engine::GameObject* root = engine::GameObject::Create("GameFramework");
-        const auto on = [root](const char* name) { return engine::GameObject::Create(name, root->GetTransform()); };
-        on("Event")->AddComponent<framework::EventComponent>();
-        on("Setting")->AddComponent<framework::SettingComponent>();
-        auto* config = on("Config")->AddComponent<framework::ConfigComponent>();
-        auto* tables = on("DataTable")->AddComponent<framework::DataTableComponent>();
-        on("VariablePool")->AddComponent<shell::VariablePoolComponent>();
-        registry = on("DataModel")->AddComponent<shell::DataModelComponent>();
-        m_Engine->Step();
-        data::ConfigExtension::LoadConfig(*config, "GameConfig", "", false, nullptr);
-        for (const char* name : {"GameProgressTable", "AuctionDataTable", "LevelTable", "UpgradeTable",
-                                 "GuaranteedTable", "WorkerCatDataTable"})
-            data::DataTableExtension::LoadDataTable(*tables, name, "", false, nullptr);
-        m_Engine->Step();
-
+        : ModelBenchWorld("catgame-bench-models.json", {"GameProgressTable", "AuctionDataTable", "LevelTable",
+                                                        "UpgradeTable", "GuaranteedTable", "WorkerCatDataTable"}) {
         auto* progress = registry->GetOrCreate<data::GameProgressDataModel>();
         for (int32_t id = 1; id <= 14; ++id) progress->SetItemUnlocked(id, true);
         progress->SetTotalCleanedPlates(1234);
@@ -80,21 +52,11 @@ public:
                                   "YellowLottery", i * 10);
         }
     }
-    ~Game() {
-        registry->ReleaseAll();
-        m_Engine.reset();
-        engine::PlayerPrefs::SetStore(nullptr);
-    }
-
     void RestoreAll() {
         for (const data::StoredModelType& t : data::StoredModelTypes()) registry->GetOrCreate(t.Type);
     }
 
-    shell::DataModelComponent* registry = nullptr;
     data::WorkerCatDataModel* cat = nullptr;
-
-private:
-    std::unique_ptr<engine::Engine> m_Engine;
 };
 
 void BM_SaveAllModels(benchmark::State& state) {

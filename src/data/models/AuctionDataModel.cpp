@@ -48,14 +48,6 @@ void AuctionDataModel::OnInitialDataModel() {
     m_SceneItemCoolings.clear();
 }
 
-void AuctionDataModel::WriteSave(save::Writer& writer) const {
-    save::WriteObject(writer, *this, SaveFields());
-}
-
-void AuctionDataModel::ReadSave(const save::Json& json) {
-    save::ReadObject(json, *this, SaveFields());
-}
-
 // [SECTION] Unlocking
 
 bool AuctionDataModel::IsAuctionItemUnlocked(int32_t id) const {

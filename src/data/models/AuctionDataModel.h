@@ -108,8 +108,6 @@ public:
 protected:
     void OnCreate(shell::RefParams* userdata) override;
     void OnInitialDataModel() override;
-    void WriteSave(save::Writer& writer) const override;
-    void ReadSave(const save::Json& json) override;
 
 private:
     static constexpr auto SaveFields() {
@@ -118,6 +116,8 @@ private:
                           save::Member("m_PurchasedItems", &AuctionDataModel::m_PurchasedItems),
                           save::Member("m_SceneItemCoolings", &AuctionDataModel::m_SceneItemCoolings)};
     }
+    void WriteSave(save::Writer& w) const override { save::WriteObject(w, *this, SaveFields()); }
+    void ReadSave(const save::Json& j) override { save::ReadObject(j, *this, SaveFields()); }
 
     AuctionItemInfo* Find(int32_t id);
     const AuctionItemInfo* Find(int32_t id) const;

@@ -11,8 +11,4 @@ const EnumInfo& EnumTraits<LuckyCharmQuality>::Info() {
     return kLuckyCharmQualityInfo;
 }
 
-std::string_view EnumMemberName(LuckyCharmQuality value) {
-    return kLuckyCharmQualityInfo.NameOf(static_cast<int32_t>(value));
-}
-
 } // namespace data

@@ -1,7 +1,6 @@
 #pragma once
 // The rank of a lucky charm; a higher value is a higher rank. Saved by member name.
 #include <cstdint>
-#include <string_view>
 
 #include "data/tables/RowEnums.h"
 
@@ -14,8 +13,5 @@ enum class LuckyCharmQuality : int32_t {
 };
 
 template <> struct EnumTraits<LuckyCharmQuality> { static const EnumInfo& Info(); };
-
-// The member name; empty for a value that is no member.
-std::string_view EnumMemberName(LuckyCharmQuality value);
 
 } // namespace data

@@ -84,12 +84,11 @@ void LuckyCharmsDataModel::ReadSave(const save::Json& json) {
 
 // [SECTION] Helpers
 
-std::vector<LuckyCharmInfo*> LuckyCharmsDataModel::ByQuality(bool paused) {
-    std::vector<LuckyCharmInfo*> out;
+LuckyCharmInfo* LuckyCharmsDataModel::Best(bool paused) {
+    LuckyCharmInfo* best = nullptr;
     for (LuckyCharmInfo& c : m_ActiveCharms)
-        if (c.IsActive && c.IsPaused == paused) out.push_back(&c);
-    std::ranges::stable_sort(out, std::greater{}, [](const LuckyCharmInfo* c) { return c->Quality; });
-    return out;
+        if (c.IsActive && c.IsPaused == paused && (!best || c.Quality > best->Quality)) best = &c;
+    return best;
 }
 
 bool LuckyCharmsDataModel::IsOneTimeRow(int32_t charmId) {
@@ -131,12 +130,7 @@ void LuckyCharmsDataModel::AutoSelect() {
 }
 
 void LuckyCharmsDataModel::ResumeBestPaused() {
-    const std::vector<LuckyCharmInfo*> paused = ByQuality(true);
-    if (paused.empty()) return;
-    LuckyCharmInfo* best = paused.front();
-    best->IsPaused = false;
-    for (LuckyCharmInfo* c : paused)
-        if (c != best && c->Quality < best->Quality) c->IsPaused = true;
+    if (LuckyCharmInfo* best = Best(/*paused=*/true)) best->IsPaused = false;
 }
 
 int32_t LuckyCharmsDataModel::ActiveCount() const {
@@ -243,9 +237,8 @@ void LuckyCharmsDataModel::UpdateCharms(float realElapseSeconds) {
     if (!(realElapseSeconds > 0)) realElapseSeconds = 0;
     bool changed = false;
 
-    const std::vector<LuckyCharmInfo*> running = ByQuality(false);
-    if (!running.empty()) {
-        const LuckyCharmQuality top = running.front()->Quality;
+    if (const LuckyCharmInfo* best = Best(/*paused=*/false)) {
+        const LuckyCharmQuality top = best->Quality;
         for (LuckyCharmInfo& c : m_ActiveCharms) {
             if (c.IsActive && c.Quality < top && !c.IsPaused) {
                 c.IsPaused = true;

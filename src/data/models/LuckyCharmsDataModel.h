@@ -87,9 +87,9 @@ private:
                           save::Member("m_NextInstanceId", &LuckyCharmsDataModel::m_NextInstanceId)};
     }
 
-    // The active records of running (unpaused) or paused state, highest quality first, records
-    // of one quality in list order.
-    std::vector<LuckyCharmInfo*> ByQuality(bool paused);
+    // The first active record of the highest quality among the running (unpaused) or the paused
+    // ones; nullptr when there is none.
+    LuckyCharmInfo* Best(bool paused);
     // The charm's row has OnllyOnce (false without the table or the row).
     static bool IsOneTimeRow(int32_t charmId);
     void Purge();

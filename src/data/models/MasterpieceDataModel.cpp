@@ -44,14 +44,6 @@ void MasterpieceDataModel::OnInitialDataModel() {
     m_UnlockedPieceBitsByPaintingId.clear();
 }
 
-void MasterpieceDataModel::WriteSave(save::Writer& writer) const {
-    save::WriteObject(writer, *this, SaveFields());
-}
-
-void MasterpieceDataModel::ReadSave(const save::Json& json) {
-    save::ReadObject(json, *this, SaveFields());
-}
-
 int32_t MasterpieceDataModel::GetUnlockedBits(int32_t paintingId) const {
     const auto it = m_UnlockedPieceBitsByPaintingId.find(paintingId);
     return it == m_UnlockedPieceBitsByPaintingId.end() ? 0 : it->second;

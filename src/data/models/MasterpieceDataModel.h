@@ -38,14 +38,14 @@ public:
 
 protected:
     void OnInitialDataModel() override;
-    void WriteSave(save::Writer& writer) const override;
-    void ReadSave(const save::Json& json) override;
 
 private:
     static constexpr auto SaveFields() {
         return std::tuple{
             save::Member("m_UnlockedPieceBitsByPaintingId", &MasterpieceDataModel::m_UnlockedPieceBitsByPaintingId)};
     }
+    void WriteSave(save::Writer& w) const override { save::WriteObject(w, *this, SaveFields()); }
+    void ReadSave(const save::Json& j) override { save::ReadObject(j, *this, SaveFields()); }
 
     std::map<int32_t, int32_t> m_UnlockedPieceBitsByPaintingId;
 };

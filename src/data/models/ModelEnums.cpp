@@ -42,20 +42,4 @@ const EnumInfo& EnumTraits<WorkerCatState>::Info() {
     return kWorkerCatStateInfo;
 }
 
-std::string_view EnumMemberName(GameProgressType value) {
-    return kGameProgressTypeInfo.NameOf(static_cast<int32_t>(value));
-}
-std::string_view EnumMemberName(LotteryType value) {
-    return kLotteryTypeInfo.NameOf(static_cast<int32_t>(value));
-}
-std::string_view EnumMemberName(SceneItemType value) {
-    return kSceneItemTypeInfo.NameOf(static_cast<int32_t>(value));
-}
-std::string_view EnumMemberName(UpgradeType value) {
-    return kUpgradeTypeInfo.NameOf(static_cast<int32_t>(value));
-}
-std::string_view EnumMemberName(WorkerCatState value) {
-    return kWorkerCatStateInfo.NameOf(static_cast<int32_t>(value));
-}
-
 } // namespace data

@@ -1,9 +1,8 @@
 #pragma once
 // The enumerations the data models keep and share with the play field and the screens. Each has
 // its member table (EnumTraits, data/tables/RowEnums.h), so the saves write and read it by name
-// and log lines print the name.
+// and log lines print the name (EnumMemberName).
 #include <cstdint>
-#include <string_view>
 
 #include "data/tables/RowEnums.h"
 
@@ -64,12 +63,5 @@ template <> struct EnumTraits<LotteryType> { static const EnumInfo& Info(); };
 template <> struct EnumTraits<SceneItemType> { static const EnumInfo& Info(); };
 template <> struct EnumTraits<UpgradeType> { static const EnumInfo& Info(); };
 template <> struct EnumTraits<WorkerCatState> { static const EnumInfo& Info(); };
-
-// The member name; empty for a value that is no member.
-std::string_view EnumMemberName(GameProgressType value);
-std::string_view EnumMemberName(LotteryType value);
-std::string_view EnumMemberName(SceneItemType value);
-std::string_view EnumMemberName(UpgradeType value);
-std::string_view EnumMemberName(WorkerCatState value);
 
 } // namespace data

@@ -69,14 +69,6 @@ void PaintedEggsDataModel::OnInitialDataModel() {
     m_LastRefreshTime = ModelClock::UtcUnixSeconds();
 }
 
-void PaintedEggsDataModel::WriteSave(save::Writer& writer) const {
-    save::WriteObject(writer, *this, SaveFields());
-}
-
-void PaintedEggsDataModel::ReadSave(const save::Json& json) {
-    save::ReadObject(json, *this, SaveFields());
-}
-
 void PaintedEggsDataModel::CheckRefresh() {
     // Written as "last <= now - interval" so that a damaged cycle start can't overflow the
     // subtraction, and a start in the future (the clock set back) counts as no time passed.

@@ -78,8 +78,6 @@ public:
 protected:
     void OnCreate(shell::RefParams* userdata) override;
     void OnInitialDataModel() override;
-    void WriteSave(save::Writer& writer) const override;
-    void ReadSave(const save::Json& json) override;
 
 private:
     static constexpr auto SaveFields() {
@@ -88,6 +86,8 @@ private:
                           save::Member("m_ConsumedEggCount", &PaintedEggsDataModel::m_ConsumedEggCount),
                           save::Member("m_LastRefreshTime", &PaintedEggsDataModel::m_LastRefreshTime)};
     }
+    void WriteSave(save::Writer& w) const override { save::WriteObject(w, *this, SaveFields()); }
+    void ReadSave(const save::Json& j) override { save::ReadObject(j, *this, SaveFields()); }
 
     void CheckRefresh();
     void RepairIntegrity();

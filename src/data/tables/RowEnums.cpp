@@ -57,11 +57,4 @@ std::span<const EnumInfo* const> KnownEnums() {
     return kKnown;
 }
 
-std::string_view EnumMemberName(PlayerDataType value) {
-    return kPlayerDataTypeInfo.NameOf(static_cast<int32_t>(value));
-}
-std::string_view EnumMemberName(PaintedEggsEnum value) {
-    return kPaintedEggsEnumInfo.NameOf(static_cast<int32_t>(value));
-}
-
 } // namespace data

@@ -1,8 +1,8 @@
 #pragma once
 // The enumerations that data-table cells name, with their member tables. A cell names a member
 // as "Enumeration.Member" (PlayerDataType.Coins); the binary form holds the member's number.
-// EnumTraits<E>::Info() gives the names and numbers; EnumMemberName lets the text formatter
-// write a value by name.
+// EnumTraits<E>::Info() gives the names and numbers; EnumMemberName, for every enumeration with
+// such a table, lets the text formatter write a value by name.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -53,10 +53,18 @@ template <class E> struct EnumTraits;
 template <> struct EnumTraits<PlayerDataType> { static const EnumInfo& Info(); };
 template <> struct EnumTraits<PaintedEggsEnum> { static const EnumInfo& Info(); };
 
+// An enumeration with a member table.
+template <class E>
+concept TabledEnum = requires {
+    EnumTraits<E>::Info();
+};
+
+// The member name; empty for a value that is no member.
+template <TabledEnum E> std::string_view EnumMemberName(E value) {
+    return EnumTraits<E>::Info().NameOf(static_cast<int32_t>(value));
+}
+
 // Every enumeration that a cell may name, for look-ups by enumeration name.
 std::span<const EnumInfo* const> KnownEnums();
-
-std::string_view EnumMemberName(PlayerDataType value);
-std::string_view EnumMemberName(PaintedEggsEnum value);
 
 } // namespace data
