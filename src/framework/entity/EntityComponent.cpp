@@ -21,16 +21,6 @@ namespace framework {
 
 using engine::text::Format;
 
-EntityInstanceObject* EntityInstanceObject::Create(std::string_view assetName, engine::GameObject* instance) {
-    auto* entry = ReferencePool::Acquire<EntityInstanceObject>();
-    entry->Initialize(assetName, instance);
-    return entry;
-}
-
-void EntityInstanceObject::Release(bool) {
-    if (engine::Object* target = Target()) engine::GameObject::Destroy(target);
-}
-
 EntityComponent::EntityComponent() = default;
 EntityComponent::~EntityComponent() = default;
 
@@ -98,14 +88,14 @@ bool EntityComponent::SetEntityGroupInstanceSettings(std::string_view name, floa
     return true;
 }
 
-ObjectPool<EntityInstanceObject>* EntityComponent::InstancePool(const EntityGroup& group) {
+ObjectPool<InstanceObject>* EntityComponent::InstancePool(const EntityGroup& group) {
     ObjectPoolComponent* pools = ObjectPools();
     if (!pools) return nullptr;
     const std::string name = group.InstancePoolName();
-    if (auto* pool = pools->GetObjectPool<EntityInstanceObject>(name)) return pool;
-    return pools->CreateSingleSpawnObjectPool<EntityInstanceObject>(
-        name, group.InstanceAutoReleaseInterval(), group.InstanceCapacity(), group.InstanceExpireTime(),
-        group.InstancePriority());
+    if (auto* pool = pools->GetObjectPool<InstanceObject>(name)) return pool;
+    return pools->CreateSingleSpawnObjectPool<InstanceObject>(name, group.InstanceAutoReleaseInterval(),
+                                                              group.InstanceCapacity(), group.InstanceExpireTime(),
+                                                              group.InstancePriority());
 }
 
 // ---- entities ---------------------------------------------------------------------------
@@ -166,13 +156,9 @@ void EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
     const std::string asset(assetName);
 
     if (auto* pool = InstancePool(*group)) {
-        while (EntityInstanceObject* entry = pool->Spawn(asset)) {
-            if (auto* instance = dynamic_cast<engine::GameObject*>(entry->Target())) {
-                InternalShowEntity(entityId, logicType, asset, group, instance, 0.f, userData);
-                return;
-            }
-            pool->Unspawn(entry);
-            pool->ReleaseAllUnused();
+        if (engine::GameObject* instance = InstanceObject::Spawn(*pool, asset)) {
+            InternalShowEntity(entityId, logicType, asset, group, instance, 0.f, userData);
+            return;
         }
     }
 
@@ -207,8 +193,7 @@ void EntityComponent::OnLoadSuccess(int entityId, const Asset& asset, float dura
         FireFailure(loading, Format("Can not create entity instance from '{0}'.", loading.assetName), false);
         return;
     }
-    if (auto* pool = InstancePool(*group))
-        pool->Register(EntityInstanceObject::Create(loading.assetName, instance), true);
+    if (auto* pool = InstancePool(*group)) pool->Register(InstanceObject::Create(loading.assetName, instance), true);
     InternalShowEntity(entityId, loading.logicType, loading.assetName, group, instance, duration, loading.userData);
 }
 
@@ -402,7 +387,7 @@ void EntityComponent::OnTeardown() {
     m_Loading.clear();
     m_RecycleQueue.clear();
     if (ObjectPoolComponent* pools = ObjectPools())
-        for (const auto& g : m_Groups) pools->DestroyObjectPool<EntityInstanceObject>(g->InstancePoolName());
+        for (const auto& g : m_Groups) pools->DestroyObjectPool<InstanceObject>(g->InstancePoolName());
     m_Groups.clear();
 }
 

@@ -3,7 +3,7 @@
 //
 // [Groups] AddEntityGroup(name, releaseInterval, capacity, expireTime, priority) makes the
 // group's object under this component's object and its instance pool in the object-pool
-// component (entries EntityInstanceObject, named by asset; releasing one destroys the
+// component (entries InstanceObject, named by asset; releasing one destroys the
 // instance); false, changing nothing, when the name is taken. SetEntityGroupInstanceSettings
 // retunes one. The scene's "entityGroups" ([{"name", "releaseInterval", "capacity",
 // "expireTime", "priority"}]) are added when the component starts.
@@ -45,7 +45,7 @@
 #include "framework/core/FrameworkComponent.h"
 #include "framework/entity/Entity.h"
 #include "framework/entity/EntityGroup.h"
-#include "framework/objectpool/ObjectBase.h"
+#include "framework/objectpool/InstanceObject.h"
 #include "framework/objectpool/ObjectPool.h"
 
 namespace framework {
@@ -53,13 +53,6 @@ namespace framework {
 class Asset;
 class ObjectPoolComponent;
 class ResourceComponent;
-
-// A pooled entity instance: the instance's root object, named by its asset.
-class EntityInstanceObject final : public ObjectBase {
-public:
-    static EntityInstanceObject* Create(std::string_view assetName, engine::GameObject* instance);
-    void Release(bool isShutdown) override;
-};
 
 class EntityComponent final : public FrameworkComponent {
 public:
@@ -79,7 +72,7 @@ public:
                                         float instanceExpireTime, int instancePriority);
     int EntityGroupCount() const { return static_cast<int>(m_Groups.size()); }
     // The group's instance pool; nullptr without an object-pool component.
-    ObjectPool<EntityInstanceObject>* InstancePool(const EntityGroup& group);
+    ObjectPool<InstanceObject>* InstancePool(const EntityGroup& group);
 
     // --- Entities ---
     void ShowEntity(int entityId, const EntityLogicType& logicType, std::string_view assetName,

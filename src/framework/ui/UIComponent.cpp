@@ -24,16 +24,6 @@ namespace framework {
 
 using engine::text::Format;
 
-UIFormInstanceObject* UIFormInstanceObject::Create(std::string_view assetName, engine::GameObject* instance) {
-    auto* entry = ReferencePool::Acquire<UIFormInstanceObject>();
-    entry->Initialize(assetName, instance);
-    return entry;
-}
-
-void UIFormInstanceObject::Release(bool) {
-    if (engine::Object* target = Target()) engine::GameObject::Destroy(target);
-}
-
 UIComponent::UIComponent() = default;
 UIComponent::~UIComponent() = default;
 
@@ -108,11 +98,11 @@ bool UIComponent::AddUIGroup(std::string_view name, int depth) {
 }
 
 // ---- instances --------------------------------------------------------------------------
-ObjectPool<UIFormInstanceObject>* UIComponent::InstancePool() {
+ObjectPool<InstanceObject>* UIComponent::InstancePool() {
     ObjectPoolComponent* pools = ObjectPools();
     if (!pools) return nullptr;
-    if (auto* pool = pools->GetObjectPool<UIFormInstanceObject>(kInstancePoolName)) return pool;
-    return pools->CreateSingleSpawnObjectPool<UIFormInstanceObject>(
+    if (auto* pool = pools->GetObjectPool<InstanceObject>(kInstancePoolName)) return pool;
+    return pools->CreateSingleSpawnObjectPool<InstanceObject>(
         kInstancePoolName, m_InstanceAutoReleaseInterval, m_InstanceCapacity, m_InstanceExpireTime, m_InstancePriority);
 }
 
@@ -185,14 +175,9 @@ int UIComponent::OpenUIForm(std::string_view assetName, std::string_view groupNa
     const std::string asset(assetName);
 
     if (auto* pool = InstancePool()) {
-        while (UIFormInstanceObject* entry = pool->Spawn(asset)) {
-            if (auto* instance = dynamic_cast<engine::GameObject*>(entry->Target())) {
-                InternalOpenUIForm(serialId, asset, group, instance, pauseCoveredUIForm, false, 0.f, userData);
-                return serialId;
-            }
-            // Its instance was destroyed behind the pool's back: let the pool drop the entry.
-            pool->Unspawn(entry);
-            pool->ReleaseAllUnused();
+        if (engine::GameObject* instance = InstanceObject::Spawn(*pool, asset)) {
+            InternalOpenUIForm(serialId, asset, group, instance, pauseCoveredUIForm, false, 0.f, userData);
+            return serialId;
         }
     }
 
@@ -228,7 +213,7 @@ void UIComponent::OnLoadSuccess(int serialId, const Asset& asset, float duration
         FireFailure(loading, Format("Can not create UI form instance from '{0}'.", loading.assetName), false);
         return;
     }
-    if (auto* pool = InstancePool()) pool->Register(UIFormInstanceObject::Create(loading.assetName, instance), true);
+    if (auto* pool = InstancePool()) pool->Register(InstanceObject::Create(loading.assetName, instance), true);
     InternalOpenUIForm(serialId, loading.assetName, group, instance, loading.pauseCoveredUIForm, true, duration,
                        loading.userData);
 }
@@ -327,7 +312,7 @@ void UIComponent::Update() {
     if (!m_RecycleQueue.empty()) {
         std::vector<engine::Ref<UIForm>> queue;
         queue.swap(m_RecycleQueue);
-        ObjectPool<UIFormInstanceObject>* pool = InstancePool();
+        ObjectPool<InstanceObject>* pool = InstancePool();
         for (auto& ref : queue) {
             UIForm* form = ref.Get();
             if (!form) continue;
@@ -354,7 +339,7 @@ void UIComponent::OnTeardown() {
     m_Groups.clear();
     m_Loading.clear();
     m_RecycleQueue.clear();
-    if (ObjectPoolComponent* pools = ObjectPools()) pools->DestroyObjectPool<UIFormInstanceObject>(kInstancePoolName);
+    if (ObjectPoolComponent* pools = ObjectPools()) pools->DestroyObjectPool<InstanceObject>(kInstancePoolName);
 }
 
 } // namespace framework

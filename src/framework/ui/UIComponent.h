@@ -27,7 +27,7 @@
 // nor open. CloseAllLoadedUIForms and CloseAllLoadingUIForms close every one.
 //
 // [Instances] Closed instances wait in the object pool named kInstancePoolName of the object-pool
-// component (entries UIFormInstanceObject, named by asset; releasing one destroys the
+// component (entries InstanceObject, named by asset; releasing one destroys the
 // instance), tuned by "instanceAutoReleaseInterval", "instanceCapacity", "instanceExpireTime"
 // and "instancePriority". Without an object-pool component closed instances are destroyed.
 //
@@ -44,7 +44,7 @@
 
 #include "engine/core/Ref.h"
 #include "framework/core/FrameworkComponent.h"
-#include "framework/objectpool/ObjectBase.h"
+#include "framework/objectpool/InstanceObject.h"
 #include "framework/objectpool/ObjectPool.h"
 #include "framework/ui/UIForm.h"
 #include "framework/ui/UIGroup.h"
@@ -58,13 +58,6 @@ namespace framework {
 class Asset;
 class ObjectPoolComponent;
 class ResourceComponent;
-
-// A pooled form instance: the instance's root object, named by its asset.
-class UIFormInstanceObject final : public ObjectBase {
-public:
-    static UIFormInstanceObject* Create(std::string_view assetName, engine::GameObject* instance);
-    void Release(bool isShutdown) override;
-};
 
 class UIComponent final : public FrameworkComponent {
 public:
@@ -114,7 +107,7 @@ public:
     int InstancePriority() const { return m_InstancePriority; }
     void SetInstancePriority(int priority);
     // The pool of closed instances; nullptr without an object-pool component.
-    ObjectPool<UIFormInstanceObject>* InstancePool();
+    ObjectPool<InstanceObject>* InstancePool();
 
     void Deserialize(const nlohmann::json& data, engine::PrefabContext& context) override;
     void OnCloned(const std::function<engine::ObjectId(engine::ObjectId)>& remap) override;

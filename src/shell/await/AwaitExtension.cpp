@@ -27,8 +27,6 @@ namespace {
 using FormSource = kit::TaskCompletionSource<framework::UIFormLogic*>;
 using EntitySource = kit::TaskCompletionSource<framework::EntityLogic*>;
 using BoolSource = kit::TaskCompletionSource<bool>;
-using WebParams = AwaitParams<WebRequestResult*>;
-using DownloadParams = AwaitParams<DownloadResult*>;
 
 template <class Component> struct Started {
     const void* params;
@@ -66,6 +64,20 @@ std::exception_ptr Failure(const std::string& message) {
 }
 
 // ---- handlers ---------------------------------------------------------------------------
+template <class Source> void Fail(Source& source, const std::string& message) {
+    Log::Error(message);
+    source.SetException(Failure(message));
+}
+
+// A form closed or an entity hidden while it loaded: nothing came, and whoever waits goes on
+// with none.
+template <class Source> void FailOrCancel(Source& source, bool cancelled, const std::string& message) {
+    if (cancelled)
+        source.SetResult(nullptr);
+    else
+        Fail(source, message);
+}
+
 void OnOpenUIFormSuccess(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::OpenUIFormSuccessEventArgs&>(e);
     if (auto source = Take(S().uiFormTask, ne.SerialId)) {
@@ -76,15 +88,7 @@ void OnOpenUIFormSuccess(const void*, const framework::GameEventArgs& e) {
 
 void OnOpenUIFormFailure(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::OpenUIFormFailureEventArgs&>(e);
-    auto source = Take(S().uiFormTask, ne.SerialId);
-    if (!source) return;
-    // Closed while it loaded: nothing opened, and whoever waits goes on with none.
-    if (ne.Cancelled) {
-        source->SetResult(nullptr);
-        return;
-    }
-    Log::Error(ne.ErrorMessage);
-    source->SetException(Failure(ne.ErrorMessage));
+    if (auto source = Take(S().uiFormTask, ne.SerialId)) FailOrCancel(*source, ne.Cancelled, ne.ErrorMessage);
 }
 
 void OnShowEntitySuccess(const void*, const framework::GameEventArgs& e) {
@@ -97,14 +101,7 @@ void OnShowEntitySuccess(const void*, const framework::GameEventArgs& e) {
 
 void OnShowEntityFailure(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::ShowEntityFailureEventArgs&>(e);
-    auto source = Take(S().entityTask, ne.EntityId);
-    if (!source) return;
-    if (ne.Cancelled) {
-        source->SetResult(nullptr);
-        return;
-    }
-    Log::Error(ne.ErrorMessage);
-    source->SetException(Failure(ne.ErrorMessage));
+    if (auto source = Take(S().entityTask, ne.EntityId)) FailOrCancel(*source, ne.Cancelled, ne.ErrorMessage);
 }
 
 void OnLoadSceneSuccess(const void*, const framework::GameEventArgs& e) {
@@ -114,10 +111,7 @@ void OnLoadSceneSuccess(const void*, const framework::GameEventArgs& e) {
 
 void OnLoadSceneFailure(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::LoadSceneFailureEventArgs&>(e);
-    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) {
-        Log::Error(ne.ErrorMessage);
-        source->SetException(Failure(ne.ErrorMessage));
-    }
+    if (auto source = Take(S().loadSceneTask, ne.SceneAssetName)) Fail(*source, ne.ErrorMessage);
 }
 
 void OnUnloadSceneSuccess(const void*, const framework::GameEventArgs& e) {
@@ -127,11 +121,8 @@ void OnUnloadSceneSuccess(const void*, const framework::GameEventArgs& e) {
 
 void OnUnloadSceneFailure(const void*, const framework::GameEventArgs& e) {
     const auto& ne = static_cast<const framework::UnloadSceneFailureEventArgs&>(e);
-    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName)) {
-        const std::string message = "Unload scene " + ne.SceneAssetName + " failure.";
-        Log::Error(message);
-        source->SetException(Failure(message));
-    }
+    if (auto source = Take(S().unLoadSceneTask, ne.SceneAssetName))
+        Fail(*source, "Unload scene " + ne.SceneAssetName + " failure.");
 }
 
 // A scene load or unload: waits for an awaited opposite operation on the same scene, then
@@ -193,22 +184,28 @@ void ReleaseWhenIdle(Pending& pending, std::vector<Result*>& results, int serial
         if (framework::ReferencePool::IsInUse(r)) framework::ReferencePool::Release(r);
 }
 
-void WebDone(int serialId, const void* userData, bool ok, std::vector<uint8_t> bytes, const std::string& message) {
-    State& s = S();
-    // Ours only when the user data is the AwaitParams handed over with that id: a component made
-    // after a restart counts its ids from 1 again, and its requests carry other user data.
-    auto it = s.webSerialIds.find(serialId);
-    if (it == s.webSerialIds.end() || it->second.params != userData) return;
-    auto* params = const_cast<WebParams*>(static_cast<const WebParams*>(userData));
-    if (params) {
-        WebRequestResult* result = ok ? WebRequestResult::Create(std::move(bytes), false, {}, params->UserData)
-                                      : WebRequestResult::Create({}, true, message, params->UserData);
-        s.delayReleaseWebResult.push_back(result);
+// Ours only when the user data is the AwaitParams handed over with that id: a component made
+// after a restart counts its ids from 1 again, and its requests carry other user data. make
+// builds the result from the caller's user data; the waiting task gets it.
+template <class Result, class Pending, class Make>
+void Finish(Pending& pending, std::vector<Result*>& results, int serialId, const void* userData, Make&& make) {
+    auto it = pending.find(serialId);
+    if (it == pending.end() || it->second.params != userData) return;
+    if (auto* params = const_cast<AwaitParams<Result*>*>(static_cast<const AwaitParams<Result*>*>(userData))) {
+        Result* result = make(params->UserData);
+        results.push_back(result);
         auto source = params->Source;
         framework::ReferencePool::Release(params);
         if (source) source->SetResult(result);
     }
-    ReleaseWhenIdle(s.webSerialIds, s.delayReleaseWebResult, serialId);
+    ReleaseWhenIdle(pending, results, serialId);
+}
+
+void WebDone(int serialId, const void* userData, bool ok, std::vector<uint8_t> bytes, const std::string& message) {
+    Finish(S().webSerialIds, S().delayReleaseWebResult, serialId, userData, [&](const std::any& data) {
+        return ok ? WebRequestResult::Create(std::move(bytes), false, {}, data)
+                  : WebRequestResult::Create({}, true, message, data);
+    });
 }
 
 void OnWebRequestSuccess(const void*, const framework::GameEventArgs& e) {
@@ -222,18 +219,8 @@ void OnWebRequestFailure(const void*, const framework::GameEventArgs& e) {
 }
 
 void DownloadDone(int serialId, const void* userData, bool ok, const std::string& message) {
-    State& s = S();
-    auto it = s.downloadSerialIds.find(serialId);
-    if (it == s.downloadSerialIds.end() || it->second.params != userData) return;
-    auto* params = const_cast<DownloadParams*>(static_cast<const DownloadParams*>(userData));
-    if (params) {
-        DownloadResult* result = DownloadResult::Create(!ok, ok ? std::string() : message, params->UserData);
-        s.delayReleaseDownloadResult.push_back(result);
-        auto source = params->Source;
-        framework::ReferencePool::Release(params);
-        if (source) source->SetResult(result);
-    }
-    ReleaseWhenIdle(s.downloadSerialIds, s.delayReleaseDownloadResult, serialId);
+    Finish(S().downloadSerialIds, S().delayReleaseDownloadResult, serialId, userData,
+           [&](const std::any& data) { return DownloadResult::Create(!ok, ok ? std::string() : message, data); });
 }
 
 void OnDownloadSuccess(const void*, const framework::GameEventArgs& e) {
@@ -351,31 +338,33 @@ template <class Result, class Pending> void DropOrphans(Pending& pending, std::v
     for (int id : orphans) {
         auto it = pending.find(id); // a continuation below may have dropped it already
         if (it == pending.end()) continue;
-        auto* params = const_cast<AwaitParams<Result*>*>(static_cast<const AwaitParams<Result*>*>(it->second.params));
-        Result* result = nullptr;
-        if constexpr (std::is_same_v<Result, WebRequestResult>)
-            result = WebRequestResult::Create({}, true, "The web request component is gone.", params->UserData);
-        else
-            result = DownloadResult::Create(true, "The download component is gone.", params->UserData);
-        results.push_back(result);
-        auto source = params->Source;
-        framework::ReferencePool::Release(params);
-        if (source) source->SetResult(result);
-        ReleaseWhenIdle(pending, results, id);
+        Finish(pending, results, id, it->second.params, [](const std::any& data) {
+            if constexpr (std::is_same_v<Result, WebRequestResult>)
+                return WebRequestResult::Create({}, true, "The web request component is gone.", data);
+            else
+                return DownloadResult::Create(true, "The download component is gone.", data);
+        });
     }
 }
 
 // Starts a request whose user data is the AwaitParams of its task; start gives the serial id.
+template <class Result, class Component, class Pending, class Start>
+kit::Task<Result*> StartAwait(Component* component, const char* invalid, Pending& pending,
+                              std::vector<Result*>& results, std::any userData, Start&& start) {
+    auto source = std::make_shared<kit::TaskCompletionSource<Result*>>();
+    if (!component) return kit::Task<Result*>::FromException(Failure(invalid));
+    DropOrphans<Result>(pending, results);
+    auto* params = AwaitParams<Result*>::Create(std::move(userData), source);
+    const int id = start(*component, static_cast<const void*>(params));
+    pending[id] = {params, engine::Ref<Component>(component)};
+    return source->GetTask();
+}
+
 template <class Start>
 kit::Task<WebRequestResult*> StartWebRequest(framework::WebRequestComponent* webRequest, std::any userData,
                                              Start&& start) {
-    auto source = std::make_shared<kit::TaskCompletionSource<WebRequestResult*>>();
-    if (!webRequest) return kit::Task<WebRequestResult*>::FromException(Failure("Web request component is invalid."));
-    DropOrphans<WebRequestResult>(S().webSerialIds, S().delayReleaseWebResult);
-    auto* params = WebParams::Create(std::move(userData), source);
-    const int id = start(*webRequest, static_cast<const void*>(params));
-    S().webSerialIds[id] = {params, engine::Ref<framework::WebRequestComponent>(webRequest)};
-    return source->GetTask();
+    return StartAwait<WebRequestResult>(webRequest, "Web request component is invalid.", S().webSerialIds,
+                                        S().delayReleaseWebResult, std::move(userData), std::forward<Start>(start));
 }
 } // namespace
 
@@ -413,13 +402,10 @@ kit::Task<bool> AwaitExtension::UnLoadSceneAwait(framework::SceneComponent* scen
 kit::Task<DownloadResult*> AwaitExtension::AddDownloadAwait(framework::DownloadComponent* download,
                                                             std::string_view downloadPath, std::string_view downloadUri,
                                                             std::any userData) {
-    auto source = std::make_shared<kit::TaskCompletionSource<DownloadResult*>>();
-    if (!download) return kit::Task<DownloadResult*>::FromException(Failure("Download component is invalid."));
-    DropOrphans<DownloadResult>(S().downloadSerialIds, S().delayReleaseDownloadResult);
-    auto* params = DownloadParams::Create(std::move(userData), source);
-    const int id = download->AddDownload(downloadPath, downloadUri, params);
-    S().downloadSerialIds[id] = {params, engine::Ref<framework::DownloadComponent>(download)};
-    return source->GetTask();
+    return StartAwait<DownloadResult>(
+        download, "Download component is invalid.", S().downloadSerialIds, S().delayReleaseDownloadResult,
+        std::move(userData),
+        [&](framework::DownloadComponent& d, const void* p) { return d.AddDownload(downloadPath, downloadUri, p); });
 }
 
 int AwaitExtension::PendingCount() {

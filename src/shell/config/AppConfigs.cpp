@@ -4,10 +4,9 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "framework/core/FrameworkLog.h"
-#include "framework/core/GameEntry.h"
 #include "framework/resource/Asset.h"
 #include "framework/resource/ResourceComponent.h"
-#include "startup/host/GFBuiltin.h"
+#include "shell/ui/FrameworkComponents.h"
 #include "startup/utility/UtilityBuiltin.h"
 
 namespace shell {
@@ -40,11 +39,6 @@ bool ReadList(const nlohmann::json& doc, const char* name, std::vector<std::stri
         out.push_back(item.get<std::string>());
     }
     return true;
-}
-
-framework::ResourceComponent* Resources() {
-    if (auto* r = startup::GFBuiltin::Resource()) return r;
-    return framework::GameEntry::GetComponent<framework::ResourceComponent>();
 }
 
 void Finish(const AppConfigs* configs, const std::string& error) {
@@ -161,7 +155,7 @@ void AppConfigs::GetInstanceSync(Completion done) {
         });
         return;
     }
-    framework::ResourceComponent* resources = Resources();
+    framework::ResourceComponent* resources = fw::Resource();
     if (!resources) {
         const std::string error = "there is no resource component to load '" + path + "'";
         framework::Log::Error("Load AppConfigs failed: {0}", error);

@@ -16,6 +16,7 @@
 #include "shell/events/GFEventArgs.h"
 #include "shell/host/StaticUIComponent.h"
 #include "shell/params/VariablePoolComponent.h"
+#include "shell/ui/FrameworkComponents.h"
 #include "shell/ui/UIExtension.h"
 #include "startup/host/ConstBuiltin.h"
 
@@ -43,15 +44,6 @@ template <class F> void Step(const char* what, F&& f) {
     } catch (const std::exception& e) {
         framework::Log::Error("Exit step '{0}' failed: {1}", what, e.what());
     }
-}
-
-framework::SettingComponent* Settings() {
-    if (auto* s = startup::GFBuiltin::Setting()) return s;
-    return framework::GameEntry::GetComponent<framework::SettingComponent>();
-}
-framework::EventComponent* Events() {
-    if (auto* e = startup::GFBuiltin::Event()) return e;
-    return framework::GameEntry::GetComponent<framework::EventComponent>();
 }
 } // namespace
 
@@ -118,7 +110,7 @@ void GF::OnApplicationPause(bool paused) {
 void GF::OnExitGame() {
     Step("credit the coins in flight", [] { UIExtension::CreditCoinsInFlight(); });
     Step("release the models", [this] {
-        framework::EventComponent* events = Events();
+        framework::EventComponent* events = fw::Event();
         if (!events) throw std::runtime_error("no event component");
         events->FireNow(this, GFEventArgs::Create(GFEventType::ApplicationQuit));
     });
@@ -143,7 +135,7 @@ void GF::FinishExit() {
     }
     const Clock::time_point now = S().clock ? S().clock() : Clock::now();
     const std::string quitTime = FormatQuitTime(now);
-    framework::SettingComponent* settings = Settings();
+    framework::SettingComponent* settings = fw::Setting();
     if (!settings) {
         framework::Log::Error("No settings component: nothing of this run could be written to storage.");
     } else {

@@ -9,6 +9,7 @@
 #include "framework/localization/LocalizationComponent.h"
 #include "framework/objectpool/ObjectPoolComponent.h"
 #include "framework/resource/ResourceComponent.h"
+#include "framework/setting/SettingComponent.h"
 #include "framework/sound/SoundComponent.h"
 #include "framework/ui/UIComponent.h"
 #include "startup/host/GFBuiltin.h"
@@ -44,6 +45,9 @@ framework::LocalizationComponent* Localization() {
 }
 framework::SoundComponent* Sound() {
     return Either(startup::GFBuiltin::Sound());
+}
+framework::SettingComponent* Setting() {
+    return Either(startup::GFBuiltin::Setting());
 }
 
 engine::Canvas* RootCanvas() {

@@ -9,6 +9,7 @@ class EventComponent;
 class LocalizationComponent;
 class ObjectPoolComponent;
 class ResourceComponent;
+class SettingComponent;
 class SoundComponent;
 class UIComponent;
 } // namespace framework
@@ -26,6 +27,7 @@ framework::ResourceComponent* Resource();
 framework::ObjectPoolComponent* ObjectPool();
 framework::LocalizationComponent* Localization();
 framework::SoundComponent* Sound();
+framework::SettingComponent* Setting();
 // The root canvas: the host's, else the first canvas on or below the UI component's object.
 engine::Canvas* RootCanvas();
 

@@ -224,8 +224,7 @@ void UIExtension::UpdateLocalizationTexts(framework::UIComponent* ui) {
     for (framework::UIForm* form : ui->GetAllLoadedUIForms())
         if (UIFormBase* logic = FormBaseOf(form)) logic->InitLocalization();
     if (framework::ObjectPoolComponent* pools = fw::ObjectPool())
-        if (auto* pool =
-                pools->GetObjectPool<framework::UIFormInstanceObject>(framework::UIComponent::kInstancePoolName))
+        if (auto* pool = pools->GetObjectPool<framework::InstanceObject>(framework::UIComponent::kInstancePoolName))
             pool->ReleaseAllUnused();
 }
 
